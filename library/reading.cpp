@@ -1,0 +1,214 @@
+// The reading session: opens a history file and hands out its events field by field.
+#include "byte_source.h"
+#include "calendar.h"
+#include "chronel.h"
+#include "format.h"
+#include "notice.h"
+
+#include <cstring>
+
+namespace {
+
+using namespace chronel;
+
+struct ReadingSession
+{
+    ByteSource source;
+    int32_t eventCounter = 0;
+    int32_t noteClassIndex = 0;
+};
+
+ReadingSession session;
+
+uint16_t readU16()
+{
+    unsigned char bytes[2];
+    session.source.readExact(bytes, sizeof bytes);
+    return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+uint32_t readU32()
+{
+    unsigned char bytes[4];
+    session.source.readExact(bytes, sizeof bytes);
+    return uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 |
+           uint32_t{bytes[3]} << 24;
+}
+
+uint32_t readLength()
+{
+    unsigned char first = 0;
+    session.source.readExact(&first, 1);
+    if (first < format::kShortLengthLimit)
+        return first;
+    const uint16_t medium = readU16();
+    if (medium != 0xFFFF)
+        return medium;
+    return readU32();
+}
+
+template <std::size_t N> bool readTag(const std::array<unsigned char, N>& expected)
+{
+    unsigned char bytes[N];
+    session.source.readExact(bytes, N);
+    return std::memcmp(bytes, expected.data(), N) == 0;
+}
+
+// Copies the string into the caller's buffer as far as it fits and skips the rest, so that the
+// next field is read from its place. A string running past the end of the file is cut there.
+int32_t readString(char* buffer, int32_t size)
+{
+    const uint32_t length = readLength();
+    if (buffer == nullptr || size <= 0) {
+        session.source.skip(length);
+        return 0;
+    }
+    const uint32_t wanted = std::min(length, static_cast<uint32_t>(size - 1));
+    const std::size_t stored = session.source.read(buffer, wanted);
+    buffer[stored] = '\0';
+    session.source.skip(length - wanted);
+    return static_cast<int32_t>(stored);
+}
+
+void storeEmpty(char* buffer, int32_t size)
+{
+    if (buffer != nullptr && size > 0)
+        buffer[0] = '\0';
+}
+
+bool isOpen()
+{
+    return session.source.isOpen();
+}
+
+} // namespace
+
+int32_t fnChronel(const char* path)
+{
+    // A caller that forgot to close its last file gets it closed rather than refused.
+    close_Chronel();
+    if (path == nullptr || !session.source.open(path))
+        return CHRONEL_CANNOT_OPEN;
+    session.eventCounter = 1;
+    session.noteClassIndex = 0;
+
+    unsigned char signature[format::kSignature.size()];
+    if (session.source.read(signature, sizeof signature) != sizeof signature ||
+        std::memcmp(signature, format::kSignature.data(), sizeof signature) != 0) {
+        session.source.close();
+        return CHRONEL_NOT_HISTORY_FILE;
+    }
+    session.source.skip(format::kReservedHeaderBytes);
+    session.source.skip(readLength()); // the header text, which nothing uses
+    return readU16();
+}
+
+int32_t Chronel_getNextEvent(void)
+{
+    if (!isOpen())
+        return CHRONEL_NO_SESSION;
+    if (session.source.endMet())
+        return CHRONEL_DAMAGED;
+    const bool first = session.eventCounter == 1;
+    const bool expected = first ? readTag(format::kEventNewClassTag)
+                                : readTag(format::kEventClassTag);
+    ++session.eventCounter;
+    if (session.source.endMet())
+        return CHRONEL_DAMAGED;
+    return expected ? 0 : CHRONEL_WRONG_CLASS_TAG;
+}
+
+int32_t Chronel_getEventString(char* buffer, int32_t size)
+{
+    if (!isOpen())
+        return CHRONEL_NO_SESSION;
+    return readString(buffer, size);
+}
+
+int32_t Chronel_getEventName(char* buffer, int32_t size)
+{
+    return Chronel_getEventString(buffer, size);
+}
+
+int32_t Chronel_getEventPlace(char* buffer, int32_t size)
+{
+    if (!isOpen())
+        return CHRONEL_NO_SESSION;
+    const int32_t stored = readString(buffer, size);
+    session.source.skip(format::kReservedPlaceBytes);
+    return stored;
+}
+
+int32_t Chronel_getEventDate(int32_t* year, int32_t* month, int32_t* day, unsigned char* dateType,
+                             unsigned char* qualifier)
+{
+    if (!isOpen())
+        return CHRONEL_NO_SESSION;
+    unsigned char bytes[6];
+    session.source.readExact(bytes, sizeof bytes);
+    const auto dayNumber = static_cast<int32_t>(uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 |
+                                                uint32_t{bytes[2]} << 16 |
+                                                uint32_t{bytes[3]} << 24);
+    const unsigned char type = bytes[4];
+    const unsigned char storedQualifier = bytes[5];
+
+    CalendarDate date;
+    // Past the end of the file every number is zero, not the date that day number 0 names.
+    if (!session.source.endMet() && !format::isUndatedType(type)) {
+        date = dayNumberToDate(dayNumber);
+        if (storedQualifier == format::kWithoutDay)
+            date.day = 0;
+        if (storedQualifier == format::kWithoutMonth)
+            date.month = date.day = 0;
+    }
+    if (year)
+        *year = date.year;
+    if (month)
+        *month = date.month;
+    if (day)
+        *day = date.day;
+    if (dateType)
+        *dateType = type;
+    if (qualifier)
+        *qualifier = storedQualifier;
+    return 0;
+}
+
+int32_t Chronel_getEventNote(char* notes, int32_t notesSize, char* source, int32_t sourceSize,
+                             char* subTag, int32_t subTagSize)
+{
+    if (!isOpen())
+        return CHRONEL_NO_SESSION;
+    const uint16_t noteCount = readU16();
+    if (noteCount != 0 && session.noteClassIndex == 0) {
+        session.noteClassIndex = session.eventCounter;
+        const bool expected = readTag(format::kNoteNewClassTag);
+        if (!expected && !session.source.endMet()) {
+            chronel::showNotice("Note field error", "FIRST_NOTE_HEADER mismatch");
+            return 0;
+        }
+    } else if (noteCount != 0) {
+        session.source.skip(2); // a reference to the note class, never compared
+    }
+    if (noteCount == 0 || session.source.endMet()) {
+        storeEmpty(notes, notesSize);
+        storeEmpty(source, sourceSize);
+        storeEmpty(subTag, subTagSize);
+        return 0;
+    }
+    readString(notes, notesSize);
+    readString(source, sourceSize);
+    readString(subTag, subTagSize);
+    session.source.skip(format::kReservedNoteBytes);
+    return 0;
+}
+
+int32_t close_Chronel(void)
+{
+    if (!isOpen())
+        return 0;
+    // A file that ended before its header and counted events were read whole is damaged.
+    const bool damaged = session.source.endMet();
+    session.source.close();
+    return damaged ? CHRONEL_DAMAGED : 0;
+}

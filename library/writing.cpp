@@ -1,0 +1,205 @@
+// The writing session: creates a history file and takes its events field by field.
+#include "byte_sink.h"
+#include "calendar.h"
+#include "chronel.h"
+#include "format.h"
+
+#include <cstring>
+
+namespace {
+
+using namespace chronel;
+
+// Where the event count lies in every file this library writes: signature, reserved bytes and
+// the empty header text come before it.
+constexpr uint64_t kCountPosition = format::kSignature.size() + format::kReservedHeaderBytes + 1;
+constexpr int32_t kMaxEvents = 0xFFFF;
+
+struct WritingSession
+{
+    ByteSink sink;
+    int32_t eventCounter = 0;
+    int32_t noteClassIndex = 0;
+};
+
+WritingSession session;
+
+std::array<unsigned char, 2> littleEndian16(uint16_t value)
+{
+    return {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8)};
+}
+
+void writeU16(uint16_t value)
+{
+    const auto bytes = littleEndian16(value);
+    session.sink.write(bytes.data(), bytes.size());
+}
+
+void writeU32(uint32_t value)
+{
+    const unsigned char bytes[4] = {
+        static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+        static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+    session.sink.write(bytes, sizeof bytes);
+}
+
+void writeLength(uint32_t length)
+{
+    if (length < format::kShortLengthLimit) {
+        const auto byte = static_cast<unsigned char>(length);
+        session.sink.write(&byte, 1);
+        return;
+    }
+    const unsigned char marker = 0xFF;
+    session.sink.write(&marker, 1);
+    if (length < format::kMediumLengthLimit) {
+        writeU16(static_cast<uint16_t>(length));
+        return;
+    }
+    writeU16(0xFFFF);
+    writeU32(length);
+}
+
+std::size_t trimTrailingSpaces(char* text)
+{
+    std::size_t length = std::strlen(text);
+    while (length > 0 && text[length - 1] == ' ')
+        text[--length] = '\0';
+    return length;
+}
+
+int32_t writeString(char* text)
+{
+    const std::size_t length = text ? trimTrailingSpaces(text) : 0;
+    writeLength(static_cast<uint32_t>(length));
+    if (length > 0)
+        session.sink.write(text, length);
+    return static_cast<int32_t>(length);
+}
+
+bool isEmptyAfterTrimming(char* text)
+{
+    return text == nullptr || trimTrailingSpaces(text) == 0;
+}
+
+bool isOpen()
+{
+    return session.sink.isOpen();
+}
+
+} // namespace
+
+int32_t write_Chronel(const char* path)
+{
+    // The file is written beside its target and replaces it only when closed whole, so a save
+    // that fails or is never finished leaves the previous file as it was.
+    if (path == nullptr || !session.sink.create(path))
+        return CHRONEL_CANNOT_OPEN;
+    session.eventCounter = 0;
+    session.noteClassIndex = 0;
+    session.sink.write(format::kSignature.data(), format::kSignature.size());
+    session.sink.writeZeros(format::kReservedHeaderBytes);
+    writeLength(0); // the empty header text
+    writeU16(0);    // the event count, filled in when the file is closed
+    return 1;
+}
+
+int32_t Chronel_writeNextEvent(void)
+{
+    if (!isOpen())
+        return CHRONEL_NO_SESSION;
+    if (session.eventCounter == 0)
+        session.sink.write(format::kEventNewClassTag.data(), format::kEventNewClassTag.size());
+    else
+        session.sink.write(format::kEventClassTag.data(), format::kEventClassTag.size());
+    ++session.eventCounter;
+    return 0;
+}
+
+int32_t Chronel_writeEventString(char* text)
+{
+    if (!isOpen())
+        return CHRONEL_NO_SESSION;
+    return writeString(text);
+}
+
+int32_t Chronel_writeEventName(char* title)
+{
+    return Chronel_writeEventString(title);
+}
+
+int32_t Chronel_writeEventPlace(char* place)
+{
+    if (!isOpen())
+        return CHRONEL_NO_SESSION;
+    const int32_t length = writeString(place);
+    session.sink.writeZeros(format::kReservedPlaceBytes);
+    return length;
+}
+
+int32_t Chronel_writeEventDate(int32_t year, int32_t month, int32_t day, unsigned char dateType,
+                               unsigned char qualifier)
+{
+    if (!isOpen())
+        return CHRONEL_NO_SESSION;
+    int32_t dayNumber = 0;
+    if (!format::isUndatedType(dateType)) {
+        if (qualifier == format::kExactDate && month == 0)
+            qualifier = format::kWithoutMonth;
+        else if (qualifier == format::kExactDate && day == 0)
+            qualifier = format::kWithoutDay;
+        if (qualifier == format::kWithoutDay)
+            day = 15;
+        if (qualifier == format::kWithoutMonth) {
+            month = 6;
+            day = 30;
+        }
+        dayNumber = dateToDayNumber(year, month, day);
+    }
+    writeU32(static_cast<uint32_t>(dayNumber));
+    session.sink.write(&dateType, 1);
+    session.sink.write(&qualifier, 1);
+    return 0;
+}
+
+int32_t Chronel_writeEventNote(char* notes, char* source, char* subTag)
+{
+    if (!isOpen())
+        return CHRONEL_NO_SESSION;
+    // All three texts lose their trailing spaces, whichever of them decides.
+    const bool notesEmpty = isEmptyAfterTrimming(notes);
+    const bool sourceEmpty = isEmptyAfterTrimming(source);
+    const bool subTagEmpty = isEmptyAfterTrimming(subTag);
+    if (notesEmpty && sourceEmpty && subTagEmpty) {
+        writeU16(0);
+        return 0;
+    }
+    writeU16(1);
+    if (session.noteClassIndex == 0) {
+        session.noteClassIndex = session.eventCounter + 2;
+        session.sink.write(format::kNoteNewClassTag.data(), format::kNoteNewClassTag.size());
+    } else {
+        writeU16(static_cast<uint16_t>(format::kClassReference + session.noteClassIndex));
+    }
+    writeString(notes);
+    writeString(source);
+    writeString(subTag);
+    session.sink.writeZeros(format::kReservedNoteBytes);
+    return 0;
+}
+
+int32_t close_ChronelOut(void)
+{
+    if (!isOpen())
+        return CHRONEL_NO_SESSION;
+    // The count field has 16 bits; a larger count would be read back as a smaller one and the
+    // events beyond it lost, so such a file is not written at all.
+    if (session.eventCounter > kMaxEvents) {
+        session.sink.discard();
+        return CHRONEL_TOO_MANY_EVENTS;
+    }
+    writeU16(0); // end marker
+    const auto count = littleEndian16(static_cast<uint16_t>(session.eventCounter));
+    session.sink.patch(kCountPosition, count.data(), count.size());
+    return session.sink.commit() ? 0 : CHRONEL_DAMAGED;
+}
