@@ -1,0 +1,72 @@
+#include "chronel_library.h"
+
+#include "platform_services.h"
+
+#include <dlfcn.h>
+
+namespace {
+
+// The library reports through a plain function; it reaches the platform of the last caller.
+PlatformServices* noticePlatform = nullptr;
+
+void showLibraryNotice(const char* caption, const char* text)
+{
+    if (noticePlatform) {
+        noticePlatform->showMessage(QString::fromLocal8Bit(text), MessageButtons::Ok,
+                                    MessageAnswer::Ok, QString::fromLocal8Bit(caption));
+    }
+}
+
+template <typename Function>
+bool resolve(void* handle, const char* name, Function& function, QString& error)
+{
+    function = reinterpret_cast<Function>(::dlsym(handle, name));
+    if (!function)
+        error = QStringLiteral("missing export %1").arg(QLatin1StringView(name));
+    return function != nullptr;
+}
+
+} // namespace
+
+ChronelLibrary::ChronelLibrary(PlatformServices& platform, QByteArray fileName)
+    : platform_(platform), fileName_(std::move(fileName))
+{}
+
+bool ChronelLibrary::load(QString& error)
+{
+    void* handle = ::dlopen(fileName_.constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        error = QString::fromLocal8Bit(::dlerror());
+        return false;
+    }
+    Exports& e = exports_;
+    const bool complete = resolve(handle, "fnChronel", e.fnChronel, error) &&
+                          resolve(handle, "Chronel_getNextEvent", e.getNextEvent, error) &&
+                          resolve(handle, "Chronel_getEventName", e.getEventName, error) &&
+                          resolve(handle, "Chronel_getEventDate", e.getEventDate, error) &&
+                          resolve(handle, "Chronel_getEventPlace", e.getEventPlace, error) &&
+                          resolve(handle, "Chronel_getEventNote", e.getEventNote, error) &&
+                          resolve(handle, "close_Chronel", e.closeReading, error) &&
+                          resolve(handle, "write_Chronel", e.writeChronel, error) &&
+                          resolve(handle, "Chronel_writeNextEvent", e.writeNextEvent, error) &&
+                          resolve(handle, "Chronel_writeEventName", e.writeEventName, error) &&
+                          resolve(handle, "Chronel_writeEventDate", e.writeEventDate, error) &&
+                          resolve(handle, "Chronel_writeEventPlace", e.writeEventPlace, error) &&
+                          resolve(handle, "Chronel_writeEventNote", e.writeEventNote, error) &&
+                          resolve(handle, "close_ChronelOut", e.closeWriting, error) &&
+                          resolve(handle, "Chronel_setNoticeHandler", e.setNoticeHandler, error);
+    if (!complete)
+        ::dlclose(handle);
+    return complete;
+}
+
+const ChronelLibrary::Exports* ChronelLibrary::exports(QString& error)
+{
+    if (!loaded_)
+        loaded_ = load(error);
+    if (!loaded_)
+        return nullptr;
+    noticePlatform = &platform_;
+    exports_.setNoticeHandler(&showLibraryNotice);
+    return &exports_;
+}

@@ -1,0 +1,49 @@
+// The history file library, loaded by name at the first call into it. The only place in the
+// editor that knows its exports.
+#pragma once
+
+#include "chronel.h"
+
+#include <QByteArray>
+#include <QString>
+
+class PlatformServices;
+
+class ChronelLibrary
+{
+public:
+    struct Exports
+    {
+        decltype(&::fnChronel) fnChronel;
+        decltype(&::Chronel_getNextEvent) getNextEvent;
+        decltype(&::Chronel_getEventName) getEventName;
+        decltype(&::Chronel_getEventDate) getEventDate;
+        decltype(&::Chronel_getEventPlace) getEventPlace;
+        decltype(&::Chronel_getEventNote) getEventNote;
+        decltype(&::close_Chronel) closeReading;
+        decltype(&::write_Chronel) writeChronel;
+        decltype(&::Chronel_writeNextEvent) writeNextEvent;
+        decltype(&::Chronel_writeEventName) writeEventName;
+        decltype(&::Chronel_writeEventDate) writeEventDate;
+        decltype(&::Chronel_writeEventPlace) writeEventPlace;
+        decltype(&::Chronel_writeEventNote) writeEventNote;
+        decltype(&::close_ChronelOut) closeWriting;
+        decltype(&::Chronel_setNoticeHandler) setNoticeHandler;
+    };
+
+    // The library's own notices are shown as messages through the platform services.
+    explicit ChronelLibrary(PlatformServices& platform,
+                            QByteArray fileName = QByteArrayLiteral("libchronel.so"));
+
+    // The exports, loading the library on first use; null when it or an export cannot be
+    // found, with the reason in `error`.
+    const Exports* exports(QString& error);
+
+private:
+    bool load(QString& error);
+
+    PlatformServices& platform_;
+    QByteArray fileName_;
+    Exports exports_{};
+    bool loaded_ = false;
+};

@@ -1,0 +1,30 @@
+// The state that goes with the event list: which file it belongs to, whether it changed, and
+// what the edit panel is doing. One object, owned by the main window.
+#pragma once
+
+#include <QString>
+
+enum EditModes
+{
+    EditModeUnset = 0,
+    EditModeAdding = 1,
+    EditModeChanging = 2,
+    EditModeIdle = 3
+};
+
+struct DocumentState
+{
+    // Full path of the file the list was loaded from or last saved to; "" for none.
+    QString CurrentFile;
+    // The list differs from the file on disk.
+    bool FileChanged = false;
+    // The edit panel holds no typing that has not been stored or dropped.
+    bool DetailsSaved = true;
+    int EditMode = EditModeUnset;
+    // 1-based position of the row shown in the edit panel; -1 when it shows none, in which
+    // case storing the panel adds a row.
+    int SelectedIndex = -1;
+};
+
+// The file name part of a path: the text after the last '/'.
+QString FileNameOnly(const QString& path);

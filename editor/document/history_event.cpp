@@ -1,0 +1,51 @@
+#include "history_event.h"
+
+HistoryEvent::HistoryEvent(const Texts& texts)
+{
+    qsizetype total = 0;
+    for (const QStringView text : texts)
+        total += text.size();
+    texts_.reserve(total);
+    for (int field = 0; field < FieldCount; ++field) {
+        texts_.append(texts[field]);
+        ends_[field] = static_cast<int>(texts_.size());
+    }
+}
+
+QStringView HistoryEvent::field(Field field) const
+{
+    const int start = field == 0 ? 0 : ends_[field - 1];
+    return QStringView(texts_).sliced(start, ends_[field] - start);
+}
+
+void HistoryEvent::setText(Field field, QStringView text)
+{
+    Texts texts;
+    for (int each = 0; each < FieldCount; ++each)
+        texts[each] = this->field(static_cast<Field>(each));
+    const QString copy = text.toString(); // the text may be a view into this event
+    texts[field] = copy;
+    *this = HistoryEvent(texts);
+}
+
+std::optional<HistoryEvent::Field> HistoryEvent::fieldOfColumn(int column)
+{
+    switch (column) {
+    case 0:
+        return Title;
+    case 1:
+        return StartDate;
+    case 2:
+        return EndDate;
+    case 3:
+        return Place;
+    case 4:
+        return Notes;
+    case 5:
+        return Source;
+    case 8:
+        return SortKey;
+    default:
+        return std::nullopt;
+    }
+}

@@ -1,0 +1,271 @@
+#include "history_file.h"
+
+#include "chronel_library.h"
+#include "code_page.h"
+#include "date_text.h"
+#include "document_state.h"
+#include "document_view.h"
+#include "event_list_model.h"
+#include "locale_reading.h"
+#include "platform_services.h"
+#include "spaces.h"
+
+#include <QFile>
+#include <vector>
+
+namespace {
+
+QString libraryError(const QString& reason)
+{
+    return QStringLiteral("Error: could not load the history file library (") + reason + u')';
+}
+
+const ChronelLibrary::Exports* exportsOrTell(DocumentContext& document)
+{
+    QString reason;
+    const auto* exports = document.library.exports(reason);
+    if (!exports)
+        document.platform.showMessage(libraryError(reason));
+    return exports;
+}
+
+// Reads one event's fields. A buffer one byte longer than the longest text the editor keeps
+// tells a text that was longer from one that just fits.
+class EventReader
+{
+public:
+    explicit EventReader(const ChronelLibrary::Exports& library) : library_(library) {}
+
+    // False when the file ended before the event was read whole.
+    bool read(std::vector<HistoryEvent>& events)
+    {
+        if (library_.getNextEvent() == CHRONEL_DAMAGED)
+            return false;
+        takeText(library_.getEventName(buffer_, kBufferSize), title_);
+        const QString start = readDate();
+        const QString end = readDate();
+        takeText(library_.getEventPlace(buffer_, kBufferSize), place_);
+        // A damaged note header leaves the buffers as they were: they start empty.
+        notesBuffer_[0] = sourceBuffer_[0] = subTagBuffer_[0] = '\0';
+        if (library_.getEventNote(notesBuffer_, kBufferSize, sourceBuffer_, kBufferSize,
+                                  subTagBuffer_, kBufferSize) == CHRONEL_DAMAGED)
+            return false;
+        takeText(static_cast<int32_t>(qstrlen(notesBuffer_)), notes_, notesBuffer_);
+        takeText(static_cast<int32_t>(qstrlen(sourceBuffer_)), source_, sourceBuffer_);
+        const QString sortKey = MakeSortKey(start);
+        events.emplace_back(
+            HistoryEvent::Texts{title_, start, end, place_, notes_, source_, sortKey});
+        return true;
+    }
+
+    bool textsWereCut() const { return textsWereCut_; }
+
+private:
+    static constexpr int kBufferSize = kMaxFieldLength + 2;
+
+    void takeText(int32_t length, QString& text, const char* buffer = nullptr)
+    {
+        if (length > kMaxFieldLength) {
+            length = kMaxFieldLength;
+            textsWereCut_ = true;
+        }
+        const QByteArrayView bytes(buffer ? buffer : buffer_, qMax(length, 0));
+        CodePage::decodeInto(withoutOuterSpaces(bytes), text);
+    }
+
+    QString readDate()
+    {
+        int32_t year = 0, month = 0, day = 0;
+        unsigned char dateType = 0, qualifier = 0;
+        library_.getEventDate(&year, &month, &day, &dateType, &qualifier);
+        return DisplayDateText(year, month, day);
+    }
+
+    const ChronelLibrary::Exports& library_;
+    char buffer_[kBufferSize] = {};
+    char notesBuffer_[kBufferSize] = {};
+    char sourceBuffer_[kBufferSize] = {};
+    char subTagBuffer_[kBufferSize] = {};
+    QString title_, place_, notes_, source_;
+    bool textsWereCut_ = false;
+};
+
+void showLoaded(DocumentContext& document, const QString& path, int eventCount, bool damaged)
+{
+    document.view.setStatusText({});
+    if (eventCount == 0 && !damaged)
+        document.platform.showMessage(QStringLiteral("Warning: ") + path +
+                                      QStringLiteral(" has no events"));
+    document.view.setCaption(QStringLiteral("Annalex - ") + path);
+    document.view.setStatusText(FileNameOnly(document.state.CurrentFile));
+    document.view.setSaveCommandsEnabled(true);
+}
+
+struct StoredDate
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+};
+
+// A text without a month word that still reads as a whole date (6/15/1850, 1850-06-15) keeps
+// its month and day; every other text is taken apart from its end.
+std::optional<StoredDate> storedDateOf(const QString& text)
+{
+    const auto parts = SplitDateText(text);
+    if (!parts)
+        return std::nullopt;
+    if (parts->monthText.isEmpty()) {
+        if (const auto whole = LocaleReading::readDate(text))
+            return StoredDate{whole->year(), whole->month(), whole->day()};
+    }
+    return StoredDate{parts->year, MonthNumber(parts->monthText), parts->day};
+}
+
+struct StoredDates
+{
+    StoredDate start;
+    StoredDate end;
+};
+
+// Every date of the list as numbers, or nothing when one of them cannot be stored.
+std::optional<std::vector<StoredDates>> storedDatesOf(const EventListModel& list)
+{
+    std::vector<StoredDates> dates;
+    dates.reserve(list.events().size());
+    for (const HistoryEvent& event : list.events()) {
+        const auto start = storedDateOf(event.text(HistoryEvent::StartDate));
+        const auto end = storedDateOf(event.text(HistoryEvent::EndDate));
+        if (!start || !end)
+            return std::nullopt;
+        dates.push_back({*start, *end});
+    }
+    return dates;
+}
+
+class EventWriter
+{
+public:
+    explicit EventWriter(const ChronelLibrary::Exports& library) : library_(library) {}
+
+    void write(const HistoryEvent& event, const StoredDates& dates)
+    {
+        library_.writeNextEvent();
+        library_.writeEventName(encoded(event.field(HistoryEvent::Title), title_));
+        writeDate(dates.start);
+        writeDate(dates.end);
+        library_.writeEventPlace(encoded(event.field(HistoryEvent::Place), place_));
+        subTag_.clear();
+        library_.writeEventNote(encoded(event.field(HistoryEvent::Notes), notes_),
+                                encoded(event.field(HistoryEvent::Source), source_),
+                                subTag_.data());
+    }
+
+private:
+    static char* encoded(QStringView text, QByteArray& bytes)
+    {
+        CodePage::encodeInto(text.first(qMin<qsizetype>(text.size(), kMaxFieldLength)), bytes);
+        return bytes.data();
+    }
+
+    void writeDate(const StoredDate& date)
+    {
+        library_.writeEventDate(date.year, date.month, date.day, 0, 0);
+    }
+
+    const ChronelLibrary::Exports& library_;
+    QByteArray title_, place_, notes_, source_, subTag_;
+};
+
+} // namespace
+
+void LoadHistoryFile(DocumentContext& document, const QString& path)
+{
+    const auto* library = exportsOrTell(document);
+    if (!library)
+        return;
+    document.list.removeAllRows();
+    document.state.CurrentFile = path;
+    const int32_t eventCount = library->fnChronel(QFile::encodeName(path).constData());
+    if (eventCount >= 0) {
+        document.view.setStatusText(QStringLiteral("Loading ") + path);
+        std::vector<HistoryEvent> events;
+        events.reserve(static_cast<std::size_t>(eventCount));
+        EventReader reader(*library);
+        while (static_cast<int32_t>(events.size()) < eventCount && reader.read(events)) {
+        }
+        document.list.appendEvents(std::move(events));
+        const bool damaged = library->closeReading() == CHRONEL_DAMAGED;
+        showLoaded(document, path, eventCount, damaged);
+        if (damaged) {
+            document.platform.showMessage(
+                QStringLiteral("Error: %1 is damaged: only %2 of %3 events could be read.")
+                    .arg(path)
+                    .arg(document.list.count())
+                    .arg(eventCount));
+        }
+        if (reader.textsWereCut()) {
+            document.platform.showMessage(
+                QStringLiteral("Warning: some texts in %1 were longer than %2 characters and have "
+                               "been shortened.")
+                    .arg(path)
+                    .arg(kMaxFieldLength));
+        }
+        return;
+    }
+    if (eventCount == CHRONEL_CANNOT_OPEN) {
+        document.platform.showMessage(QStringLiteral("Error: could not open file ") + path);
+        document.state.CurrentFile.clear();
+    } else {
+        document.platform.showMessage(
+            QStringLiteral("Error: ") + path +
+            QStringLiteral(" has no events or is not a Tavorin History file"));
+    }
+    document.view.setSaveCommandsEnabled(false);
+    library->closeReading();
+}
+
+bool SaveHistoryFile(DocumentContext& document, const QString& path)
+{
+    const auto* library = exportsOrTell(document);
+    if (!library)
+        return false;
+    const int eventCount = document.list.count();
+    if (eventCount > kMaxEventsInFile) {
+        document.platform.showMessage(
+            QStringLiteral("Error: a history file holds at most %1 events; this list has %2.")
+                .arg(kMaxEventsInFile)
+                .arg(eventCount));
+        return false;
+    }
+    const QString couldNotSave = QStringLiteral("Error: could not save ") + path;
+    // Every date is turned into numbers before the file is touched, so a date that cannot be
+    // stored leaves the previous file as it was.
+    const auto dates = storedDatesOf(document.list);
+    if (!dates) {
+        document.platform.showMessage(couldNotSave);
+        return false;
+    }
+    if (library->writeChronel(QFile::encodeName(path).constData()) == CHRONEL_CANNOT_OPEN) {
+        document.platform.showMessage(QStringLiteral("Error: cannot open ") + path);
+        return false;
+    }
+    if (eventCount > 0) {
+        document.platform.setWaitPointer(true);
+        document.view.setStatusText(QStringLiteral("Saving ") + path);
+        EventWriter writer(*library);
+        for (int row = 0; row < eventCount; ++row)
+            writer.write(document.list.events()[row], (*dates)[row]);
+        document.platform.setWaitPointer(false);
+        document.view.setSaveCommandsEnabled(true);
+        document.view.setStatusText({});
+    }
+    if (library->closeWriting() < 0) {
+        document.platform.showMessage(couldNotSave);
+        return false;
+    }
+    document.view.showAndActivate();
+    document.state.DetailsSaved = true;
+    document.state.FileChanged = false;
+    return true;
+}

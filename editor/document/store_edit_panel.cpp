@@ -1,0 +1,33 @@
+#include "store_edit_panel.h"
+
+#include "date_text.h"
+#include "document_state.h"
+#include "event_list_model.h"
+#include "history_event.h"
+#include "spaces.h"
+
+#include <QPersistentModelIndex>
+
+int StoreEditPanel(EventListModel& list, DocumentState& state, const EditPanelTexts& texts)
+{
+    state.DetailsSaved = true;
+    const QString title = withoutOuterSpaces(QStringView(texts.title)).toString();
+    int target = state.SelectedIndex;
+    if (target == -1)
+        target = list.addRow(title);
+    else
+        list.setTitle(target, title);
+    // A position that no longer exists is skipped quietly; the flags are still set below.
+    if (list.isValidPosition(target)) {
+        list.setSubItem(target, 8, MakeSortKey(texts.startDate));
+        list.setSubItem(target, 1, texts.startDate);
+        list.setSubItem(target, 2, texts.endDate);
+        list.setSubItem(target, 3, texts.place);
+        list.setSubItem(target, 4, texts.notes);
+        list.setSubItem(target, 5, texts.source);
+    }
+    state.FileChanged = true;
+    const QPersistentModelIndex stored = list.index(target - 1, 0);
+    list.switchSortingOn();
+    return stored.isValid() ? stored.row() + 1 : -1;
+}

@@ -1,0 +1,21 @@
+// Writes the edit panel's texts into the list: a new event, or the one being edited.
+#pragma once
+
+#include <QString>
+
+class EventListModel;
+struct DocumentState;
+
+struct EditPanelTexts
+{
+    QString title;
+    QString startDate;
+    QString endDate;
+    QString place;
+    QString notes;
+    QString source;
+};
+
+// The title loses its outer spaces; every other text is stored as typed. The list is sorted
+// again afterwards. Returns the position the event has after sorting.
+int StoreEditPanel(EventListModel& list, DocumentState& state, const EditPanelTexts& texts);

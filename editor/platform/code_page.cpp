@@ -1,0 +1,66 @@
+#include "code_page.h"
+
+#include <array>
+
+namespace CodePage {
+namespace {
+
+// Bytes 0x80 to 0x9F; the rest of the code page is Latin-1. Five bytes are unassigned and map
+// to the C1 controls of the same value, as the common decoders do.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char encode(char16_t unit)
+{
+    if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
+        return static_cast<char>(unit);
+    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
+        if (kHighControls[i] == unit)
+            return static_cast<char>(0x80 + i);
+    }
+    return '?';
+}
+
+} // namespace
+
+void encodeInto(QStringView text, QByteArray& bytes)
+{
+    bytes.resize(text.size());
+    char* out = bytes.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar unit = text[i];
+        *out++ = encode(unit.unicode());
+        // A character beyond the basic plane is one '?', not two.
+        if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+    }
+    bytes.truncate(out - bytes.constData());
+}
+
+void decodeInto(QByteArrayView bytes, QString& text)
+{
+    text.resize(bytes.size());
+    QChar* out = text.data();
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        *out++ = QChar(value >= 0x80 && value < 0xA0 ? kHighControls[value - 0x80] : value);
+    }
+}
+
+QByteArray fromUnicode(QStringView text)
+{
+    QByteArray bytes;
+    encodeInto(text, bytes);
+    return bytes;
+}
+
+QString toUnicode(QByteArrayView bytes)
+{
+    QString text;
+    decodeInto(bytes, text);
+    return text;
+}
+
+} // namespace CodePage

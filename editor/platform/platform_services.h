@@ -1,0 +1,62 @@
+// Everything the editor needs from the desktop, behind one interface: the program runs against
+// the Qt implementation, tests against a scripted one that answers and records.
+#pragma once
+
+#include <QString>
+
+enum class MessageButtons
+{
+    Ok,
+    OkCancel,
+    YesNoCancel
+};
+enum class MessageAnswer
+{
+    Ok,
+    Cancel,
+    Yes,
+    No
+};
+
+struct FileDialogOptions
+{
+    QString title;
+    QString defaultExtension;
+    QString filter;
+    QString presetName;
+    bool confirmOverwrite = false;
+};
+
+class PlatformServices
+{
+public:
+    virtual ~PlatformServices() = default;
+
+    static QString applicationTitle() { return QStringLiteral("Annalex"); }
+
+    // A modal message without icon; a carriage return in the text is a line break.
+    virtual MessageAnswer showMessage(const QString& text,
+                                      MessageButtons buttons = MessageButtons::Ok,
+                                      MessageAnswer defaultAnswer = MessageAnswer::Ok,
+                                      const QString& title = applicationTitle()) = 0;
+
+    // The full path chosen, or "" when the dialog was cancelled.
+    virtual QString askOpenFileName(const FileDialogOptions& options) = 0;
+    virtual QString askSaveFileName(const FileDialogOptions& options) = 0;
+
+    virtual QString readSetting(const QString& application, const QString& section,
+                                const QString& key, const QString& defaultValue) = 0;
+    // False when the value could not be stored.
+    virtual bool writeSetting(const QString& application, const QString& section,
+                              const QString& key, const QString& value) = 0;
+
+    // Opens a file or a web address with its default program.
+    virtual void shellOpen(const QString& fileOrAddress) = 0;
+    // Prints an HTML file after the user has chosen a printer.
+    virtual void shellPrint(const QString& htmlFile) = 0;
+
+    // The folder for the program's own files (reports, the found-files list, help).
+    virtual QString programFolder() = 0;
+
+    virtual void setWaitPointer(bool waiting) = 0;
+};

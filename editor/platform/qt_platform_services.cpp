@@ -1,0 +1,162 @@
+#include "qt_platform_services.h"
+
+#include "code_page.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace {
+
+QMessageBox::StandardButton standardButton(MessageAnswer answer)
+{
+    switch (answer) {
+    case MessageAnswer::Ok:
+        return QMessageBox::Ok;
+    case MessageAnswer::Cancel:
+        return QMessageBox::Cancel;
+    case MessageAnswer::Yes:
+        return QMessageBox::Yes;
+    case MessageAnswer::No:
+        return QMessageBox::No;
+    }
+    return QMessageBox::NoButton;
+}
+
+QMessageBox::StandardButtons standardButtons(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::Ok:
+        return QMessageBox::Ok;
+    case MessageButtons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+MessageAnswer answerOf(int button, MessageButtons buttons)
+{
+    switch (button) {
+    case QMessageBox::Yes:
+        return MessageAnswer::Yes;
+    case QMessageBox::No:
+        return MessageAnswer::No;
+    case QMessageBox::Ok:
+        return MessageAnswer::Ok;
+    default:
+        // Escape or closing the box counts as Cancel where there is one, else as OK.
+        return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+    }
+}
+
+bool isWritableFolder(const QString& folder)
+{
+    const QFileInfo info(folder);
+    return info.isDir() && info.isWritable();
+}
+
+} // namespace
+
+MessageAnswer QtPlatformServices::showMessage(const QString& text, MessageButtons buttons,
+                                              MessageAnswer defaultAnswer, const QString& title)
+{
+    QMessageBox box(QMessageBox::NoIcon, title, QString(text).replace(u'\r', u'\n'),
+                    standardButtons(buttons), owner_);
+    box.setDefaultButton(standardButton(defaultAnswer));
+    return answerOf(box.exec(), buttons);
+}
+
+QString QtPlatformServices::askFileName(const FileDialogOptions& options, bool forSaving)
+{
+    QFileDialog dialog(owner_, options.title, QString(), options.filter);
+    dialog.setAcceptMode(forSaving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(forSaving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(options.defaultExtension);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.confirmOverwrite);
+    if (!options.presetName.isEmpty())
+        dialog.selectFile(options.presetName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString QtPlatformServices::askOpenFileName(const FileDialogOptions& options)
+{
+    return askFileName(options, false);
+}
+
+QString QtPlatformServices::askSaveFileName(const FileDialogOptions& options)
+{
+    return askFileName(options, true);
+}
+
+QString QtPlatformServices::readSetting(const QString& application, const QString& section,
+                                        const QString& key, const QString& defaultValue)
+{
+    QSettings settings(applicationTitle(), application);
+    return settings.value(section + u'/' + key, defaultValue).toString();
+}
+
+bool QtPlatformServices::writeSetting(const QString& application, const QString& section,
+                                      const QString& key, const QString& value)
+{
+    QSettings settings(applicationTitle(), application);
+    settings.setValue(section + u'/' + key, value);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+void QtPlatformServices::shellOpen(const QString& fileOrAddress)
+{
+    const QUrl url = QFileInfo::exists(fileOrAddress) ? QUrl::fromLocalFile(fileOrAddress)
+                                                      : QUrl::fromUserInput(fileOrAddress);
+    QDesktopServices::openUrl(url);
+}
+
+void QtPlatformServices::shellPrint(const QString& htmlFile)
+{
+    QFile file(htmlFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QPrinter printer;
+    QPrintDialog dialog(&printer, owner_);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QTextDocument page;
+    page.setHtml(CodePage::toUnicode(file.readAll()));
+    page.print(&printer);
+}
+
+QString QtPlatformServices::programFolder()
+{
+    const QString programDir = QCoreApplication::applicationDirPath();
+    if (isWritableFolder(programDir))
+        return programDir;
+    // An installed program cannot write beside itself: its files go to the user's data folder.
+    const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QDir().mkpath(dataDir);
+    return dataDir;
+}
+
+void QtPlatformServices::setWaitPointer(bool waiting)
+{
+    if (waiting) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ++waitDepth_;
+    } else if (waitDepth_ > 0) {
+        QApplication::restoreOverrideCursor();
+        --waitDepth_;
+    }
+}

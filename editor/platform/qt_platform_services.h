@@ -1,0 +1,35 @@
+// The platform services of the real program: Qt's dialogs, settings, desktop services and
+// printing.
+#pragma once
+
+#include "platform_services.h"
+
+#include <QPointer>
+
+class QWidget;
+
+class QtPlatformServices : public PlatformServices
+{
+public:
+    // Dialogs are modal to the owner window, once it is set.
+    void setOwner(QWidget* owner) { owner_ = owner; }
+
+    MessageAnswer showMessage(const QString& text, MessageButtons buttons,
+                              MessageAnswer defaultAnswer, const QString& title) override;
+    QString askOpenFileName(const FileDialogOptions& options) override;
+    QString askSaveFileName(const FileDialogOptions& options) override;
+    QString readSetting(const QString& application, const QString& section, const QString& key,
+                        const QString& defaultValue) override;
+    bool writeSetting(const QString& application, const QString& section, const QString& key,
+                      const QString& value) override;
+    void shellOpen(const QString& fileOrAddress) override;
+    void shellPrint(const QString& htmlFile) override;
+    QString programFolder() override;
+    void setWaitPointer(bool waiting) override;
+
+private:
+    QString askFileName(const FileDialogOptions& options, bool forSaving);
+
+    QPointer<QWidget> owner_;
+    int waitDepth_ = 0;
+};

@@ -1,0 +1,92 @@
+#include "scripted_platform_services.h"
+
+ScriptedPlatformServices::ScriptedPlatformServices(QString programFolder)
+    : programFolder_(std::move(programFolder))
+{}
+
+QStringList ScriptedPlatformServices::messageTexts() const
+{
+    QStringList texts;
+    for (const Message& message : messages)
+        texts.append(message.text);
+    return texts;
+}
+
+MessageAnswer ScriptedPlatformServices::showMessage(const QString& text, MessageButtons buttons,
+                                                    MessageAnswer defaultAnswer,
+                                                    const QString& title)
+{
+    const Message message{text, buttons, defaultAnswer, title};
+    messages.append(message);
+    if (onMessage)
+        onMessage(message);
+    return messageAnswers.isEmpty() ? defaultAnswer : messageAnswers.dequeue();
+}
+
+QString ScriptedPlatformServices::answerFileDialog(const FileDialogOptions& options, bool forSaving)
+{
+    fileDialogs.append({forSaving, options});
+    return fileDialogAnswers.isEmpty() ? QString() : fileDialogAnswers.dequeue();
+}
+
+QString ScriptedPlatformServices::askOpenFileName(const FileDialogOptions& options)
+{
+    return answerFileDialog(options, false);
+}
+
+QString ScriptedPlatformServices::askSaveFileName(const FileDialogOptions& options)
+{
+    return answerFileDialog(options, true);
+}
+
+QString ScriptedPlatformServices::settingKey(const QString& application, const QString& section,
+                                             const QString& key)
+{
+    return application + u'/' + section + u'/' + key;
+}
+
+QString ScriptedPlatformServices::readSetting(const QString& application, const QString& section,
+                                              const QString& key, const QString& defaultValue)
+{
+    const QString name = settingKey(application, section, key);
+    settingsReads.append(name);
+    return settings.value(name, defaultValue);
+}
+
+bool ScriptedPlatformServices::writeSetting(const QString& application, const QString& section,
+                                            const QString& key, const QString& value)
+{
+    const QString name = settingKey(application, section, key);
+    settingsWrites.append(name);
+    if (!settingsWritable)
+        return false;
+    settings.insert(name, value);
+    return true;
+}
+
+void ScriptedPlatformServices::shellOpen(const QString& fileOrAddress)
+{
+    opened.append(fileOrAddress);
+}
+
+void ScriptedPlatformServices::shellPrint(const QString& htmlFile)
+{
+    printed.append(htmlFile);
+    if (onPrint)
+        onPrint(htmlFile);
+}
+
+QString ScriptedPlatformServices::programFolder()
+{
+    return programFolder_;
+}
+
+void ScriptedPlatformServices::setWaitPointer(bool waiting)
+{
+    if (waiting) {
+        ++waitPointerDepth;
+        ++waitPointerShown;
+    } else if (waitPointerDepth > 0) {
+        --waitPointerDepth;
+    }
+}

@@ -1,0 +1,73 @@
+// Platform services for tests: answers from a script, and a record of everything asked, shown,
+// stored, opened and printed.
+#pragma once
+
+#include "platform_services.h"
+
+#include <QList>
+#include <QMap>
+#include <QQueue>
+#include <QStringList>
+#include <functional>
+
+class ScriptedPlatformServices : public PlatformServices
+{
+public:
+    struct Message
+    {
+        QString text;
+        MessageButtons buttons;
+        MessageAnswer defaultAnswer;
+        QString title;
+    };
+    struct FileDialog
+    {
+        bool forSaving;
+        FileDialogOptions options;
+    };
+
+    explicit ScriptedPlatformServices(QString programFolder);
+
+    // Answers given in turn; a message without a scripted answer gets its default button, a
+    // file dialog without one is cancelled.
+    QQueue<MessageAnswer> messageAnswers;
+    QQueue<QString> fileDialogAnswers;
+    // Called for each message as it is shown, before it is answered.
+    std::function<void(const Message&)> onMessage;
+    // Called with the file to print; without it printing is only recorded.
+    std::function<void(const QString&)> onPrint;
+    bool settingsWritable = true;
+
+    QList<Message> messages;
+    QList<FileDialog> fileDialogs;
+    QMap<QString, QString> settings; // "application/section/key" -> value
+    QStringList settingsReads;
+    QStringList settingsWrites;
+    QStringList opened;
+    QStringList printed;
+    int waitPointerDepth = 0;
+    int waitPointerShown = 0;
+
+    QStringList messageTexts() const;
+
+    MessageAnswer showMessage(const QString& text, MessageButtons buttons,
+                              MessageAnswer defaultAnswer, const QString& title) override;
+    QString askOpenFileName(const FileDialogOptions& options) override;
+    QString askSaveFileName(const FileDialogOptions& options) override;
+    QString readSetting(const QString& application, const QString& section, const QString& key,
+                        const QString& defaultValue) override;
+    bool writeSetting(const QString& application, const QString& section, const QString& key,
+                      const QString& value) override;
+    void shellOpen(const QString& fileOrAddress) override;
+    void shellPrint(const QString& htmlFile) override;
+    QString programFolder() override;
+    void setWaitPointer(bool waiting) override;
+
+    static QString settingKey(const QString& application, const QString& section,
+                              const QString& key);
+
+private:
+    QString answerFileDialog(const FileDialogOptions& options, bool forSaving);
+
+    QString programFolder_;
+};
