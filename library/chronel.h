@@ -34,7 +34,9 @@ typedef void (*ChronelNoticeHandler)(const char* caption, const char* text);
 /* Installs the notice handler; a null handler sends notices to standard error. */
 CHRONEL_EXPORT void Chronel_setNoticeHandler(ChronelNoticeHandler handler);
 
-/* Reading. fnChronel returns the event count (0 to 65535), -1 or -2. */
+/* Reading. fnChronel returns the event count (0 to 65535), -1 or -2. Once the file has ended
+ * early, every field call stores empty texts and zeros, Chronel_getEventDate and
+ * Chronel_getEventNote return -4, and so does close_Chronel. */
 CHRONEL_EXPORT int32_t fnChronel(const char* path);
 CHRONEL_EXPORT int32_t Chronel_getNextEvent(void);
 CHRONEL_EXPORT int32_t Chronel_getEventName(char* buffer, int32_t size);

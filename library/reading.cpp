@@ -171,7 +171,7 @@ int32_t Chronel_getEventDate(int32_t* year, int32_t* month, int32_t* day, unsign
         *dateType = type;
     if (qualifier)
         *qualifier = storedQualifier;
-    return 0;
+    return session.source.endMet() ? CHRONEL_DAMAGED : 0;
 }
 
 int32_t Chronel_getEventNote(char* notes, int32_t notesSize, char* source, int32_t sourceSize,
@@ -194,13 +194,14 @@ int32_t Chronel_getEventNote(char* notes, int32_t notesSize, char* source, int32
         storeEmpty(notes, notesSize);
         storeEmpty(source, sourceSize);
         storeEmpty(subTag, subTagSize);
-        return 0;
+    } else {
+        readString(notes, notesSize);
+        readString(source, sourceSize);
+        readString(subTag, subTagSize);
+        session.source.skip(format::kReservedNoteBytes);
     }
-    readString(notes, notesSize);
-    readString(source, sourceSize);
-    readString(subTag, subTagSize);
-    session.source.skip(format::kReservedNoteBytes);
-    return 0;
+    // The note is an event's last field: a caller learns here whether the event was whole.
+    return session.source.endMet() ? CHRONEL_DAMAGED : 0;
 }
 
 int32_t close_Chronel(void)
