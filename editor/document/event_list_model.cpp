@@ -153,6 +153,13 @@ void EventListModel::switchSortingOn()
     sortRows();
 }
 
+void EventListModel::sortBy(int column, Qt::SortOrder order)
+{
+    sortColumn_ = column;
+    sortOrder_ = order;
+    switchSortingOn();
+}
+
 void EventListModel::sortRows()
 {
     const auto field = HistoryEvent::fieldOfColumn(sortColumn_);

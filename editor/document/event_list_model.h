@@ -46,6 +46,8 @@ public:
     void setSortOrder(Qt::SortOrder order);
     // Switches sorting on and orders the rows by the current column and direction.
     void switchSortingOn();
+    // Switches sorting on and orders the rows by the column and direction given.
+    void sortBy(int column, Qt::SortOrder order);
 
 private:
     void sortRows();

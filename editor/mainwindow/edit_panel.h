@@ -1,0 +1,64 @@
+// The edit panel's controls: seven edit boxes with their captions, Accept and Cancel. It knows
+// nothing of the list; it only shows texts, locks and unlocks, and tells when a key is typed.
+#pragma once
+
+#include "store_edit_panel.h"
+
+#include <QObject>
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+struct FormLayout;
+
+class EditPanel : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The controls are made as children of `surface`, placed by applyLayout().
+    explicit EditPanel(QWidget* surface);
+
+    QLineEdit* TitleEd;
+    QLineEdit* StartDateEd;
+    QLineEdit* EndDateEd;
+    QLineEdit* PlaceEd;
+    QPlainTextEdit* NotesEd;
+    QLineEdit* SourceEd;
+    QLineEdit* SubTagEd;
+    QLabel* TitleSt;
+    QLabel* StartDateSt;
+    QLabel* EndDateSt;
+    QLabel* PlaceSt;
+    QLabel* NotesSt;
+    QLabel* SourceSt;
+    QLabel* SubTagSt;
+    QPushButton* Accept;
+    QPushButton* cExit;
+
+    EditPanelTexts texts() const;
+    // Fills the six boxes that show a list row; the sub tag box keeps its text.
+    void showEvent(const EditPanelTexts& texts);
+    // Empties all seven boxes.
+    void clear();
+
+    bool isLocked() const;
+    void DisableTextBox();
+    void EnableTextBox();
+
+    void applyLayout(const FormLayout& layout, double logicalDpi, double topOffset);
+
+signals:
+    // A key went down in one of the seven boxes (Tab, which only moves the focus, excepted).
+    void keyTyped();
+    void notesCaptionClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::array<QWidget*, 7> boxes() const;
+};

@@ -1,0 +1,62 @@
+// The edit panel's commands: showing an event for changing, settling an unaccepted edit,
+// accepting, adding, deleting and cancelling.
+#pragma once
+
+#include <QObject>
+#include <QPersistentModelIndex>
+#include <functional>
+
+class DocumentView;
+class EditPanel;
+class EventListModel;
+class PlatformServices;
+class QAbstractItemView;
+struct DocumentState;
+
+class EventEditing : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `listView` shows `list` row for row; `selectorText` gives the found-files selector's text.
+    EventEditing(DocumentState& state, EventListModel& list, EditPanel& panel,
+                 QAbstractItemView& listView, DocumentView& view, PlatformServices& platform,
+                 std::function<QString()> selectorText, QObject* parent = nullptr);
+
+    void ClearEditFields();
+    void SetEditMode(int mode);
+    void LoadEditFields(int index);
+    // Unlocks the panel and settles an unaccepted edit; false when the command must stop.
+    bool PendingEditPrompt();
+    // True when the event was stored.
+    bool Accept_Click();
+    static bool IsValidDateText(const QString& text);
+
+    void ListView1_Click();
+    // Runs before the list moves its selection; true when the key must not reach the list.
+    bool ListView1_KeyDown(int key);
+    void cExit_Click();
+    void mnuAddHistEvent_Click();
+    void mnuDelHistEvent_Click();
+
+    // The list was emptied or filled anew: the panel shows no stored event any more.
+    void listReplaced();
+
+private:
+    bool settlePendingEdit();
+    void setSelectedIndex(int position);
+    void selectRow(int position);
+    int selectedRow() const;
+    void followEditedRow();
+    void refuse(const QString& message);
+
+    DocumentState& state_;
+    EventListModel& list_;
+    EditPanel& panel_;
+    QAbstractItemView& listView_;
+    DocumentView& view_;
+    PlatformServices& platform_;
+    std::function<QString()> selectorText_;
+    // The row the panel was loaded from, followed through every reordering of the list.
+    QPersistentModelIndex editedRow_;
+};

@@ -1,0 +1,369 @@
+#include "form1.h"
+
+#include "column_sorting.h"
+#include "edit_panel.h"
+#include "event_editing.h"
+#include "form_layout.h"
+#include "images.h"
+#include "platform_services.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+// The toolbar stands above the window's surface here, so the surface starts where the design
+// leaves a margin under the toolbar equal to the list's left margin.
+constexpr double kSurfaceTopTwips = FormDesign::kListTop - FormDesign::kListLeft;
+constexpr int kProgressBarHeightTwips = 135;
+
+struct ToolbarButton
+{
+    const char* key;
+    const char* toolTip;
+    int image;
+};
+
+// Load_ToolBar's buttons in order; a button without a key is a separator.
+constexpr ToolbarButton kToolbarButtons[] = {
+    {"NewFile", "New File", Images::NewFile},
+    {nullptr, nullptr, 0},
+    {"OpenFile", "Open File", Images::OpenFile},
+    {nullptr, nullptr, 0},
+    {"AddEvent", "Add Event", Images::Add},
+    {"DeleteEvent", "Delete Event", Images::Delete},
+    {nullptr, nullptr, 0},
+    {"SaveFile", "Save File", Images::SaveFile},
+    {"Print", "Print", Images::Print},
+    {"Help", "Help", Images::Help},
+    {nullptr, nullptr, 0},
+};
+
+} // namespace
+
+Form1::Form1(PlatformServices& platform, QWidget* parent)
+    : QMainWindow(parent), platform_(platform), headings_(this)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(PlatformServices::applicationTitle());
+    headings_.setSourceModel(&list_);
+
+    auto* central = new QWidget(this);
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+    surface_ = new QWidget(central);
+    surface_->installEventFilter(this);
+    centralLayout->addWidget(surface_, 1);
+    ProgressBar1 = new QProgressBar(central);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setFixedHeight(twipsToPixels(kProgressBarHeightTwips, logicalDpi()));
+    centralLayout->addWidget(ProgressBar1);
+    setCentralWidget(central);
+
+    createListView(surface_);
+    panel_ = new EditPanel(surface_);
+    Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+    Toolbar1->setIconSize(QSize(16, 16));
+    Combo1 = new QComboBox(Toolbar1);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setEditable(true);
+    Combo1->setEditText(QStringLiteral("Select File"));
+    createStatusBar();
+
+    editing_ = new EventEditing(
+        state_, list_, *panel_, *ListView1, *this, platform_,
+        [this] { return Combo1->currentText(); }, this);
+    sorting_ = std::make_unique<ColumnSorting>(list_, headings_, *panel_);
+    createMenus();
+    createPopUpMenu();
+    connect(panel_, &EditPanel::keyTyped, this, [this] { state_.DetailsSaved = false; });
+    connect(panel_, &EditPanel::notesCaptionClicked, this, &Form1::NotesSt_Click);
+    connect(panel_->Accept, &QPushButton::clicked, editing_, &EventEditing::Accept_Click);
+    connect(panel_->cExit, &QPushButton::clicked, editing_, &EventEditing::cExit_Click);
+    connect(ListView1, &QTreeView::clicked, editing_, &EventEditing::ListView1_Click);
+    connect(ListView1->header(), &QHeaderView::sectionClicked, this,
+            [this](int section) { sorting_->ListView1_ColumnClick(section + 1); });
+
+    Form_Initialize();
+    Form_Load();
+    resize(twipsToPixels(FormDesign::kWindowWidth, logicalDpi()),
+           twipsToPixels(FormDesign::kWindowHeight, logicalDpi()));
+}
+
+Form1::~Form1() = default;
+
+void Form1::createListView(QWidget* surface)
+{
+    ListView1 = new QTreeView(surface);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setModel(&headings_);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setItemsExpandable(false);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setAllColumnsShowFocus(true);
+    // The six columns share the list's whole width between them.
+    ListView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListView1->header()->setSectionsClickable(true);
+    ListView1->header()->setSectionsMovable(false);
+    ListView1->header()->setStretchLastSection(false);
+    ListView1->header()->setSortIndicatorShown(false);
+    // The last three columns have no width: two unused, and the hidden start-date key.
+    for (int column = 6; column < HistoryEvent::kColumnCount; ++column)
+        ListView1->setColumnHidden(column, true);
+    ListView1->installEventFilter(this);
+    ListView1->viewport()->installEventFilter(this);
+}
+
+QAction* Form1::addMenuEntry(QMenu* menu, const char* name, const QString& caption)
+{
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QLatin1StringView(name));
+    return action;
+}
+
+void Form1::createMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    addMenuEntry(file, "mnuNew", QStringLiteral("&New"));
+    addMenuEntry(file, "mnuOpen", QStringLiteral("&Open..."));
+    addMenuEntry(file, "mnuScan", QStringLiteral("Scan for &History Files"));
+    file->addSeparator();
+    addMenuEntry(file, "mnuSave", QStringLiteral("&Save"));
+    addMenuEntry(file, "mnuSaveAs", QStringLiteral("Save As..."));
+    file->addSeparator();
+    addMenuEntry(file, "mnuPrint", QStringLiteral("Print..."));
+    file->addSeparator();
+    addMenuEntry(file, "mnuAuthor", QStringLiteral("Author"))->setEnabled(false);
+    file->addSeparator();
+    for (int entry = 0; entry < 4; ++entry) {
+        QAction* recent = file->addAction(QStringLiteral("File %1").arg(entry + 1));
+        recent->setObjectName(QStringLiteral("mnuPreviousFiles%1").arg(entry));
+    }
+    file->addSeparator();
+    addMenuEntry(file, "mnuExit", QStringLiteral("&Exit"));
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("mnuEdit"));
+    connect(addMenuEntry(edit, "mnuAddHistEvent", QStringLiteral("&Add Historical Event")),
+            &QAction::triggered, editing_, [this] { editing_->mnuAddHistEvent_Click(); });
+    connect(addMenuEntry(edit, "mnuDelHistEvent", QStringLiteral("&Delete Historical Event")),
+            &QAction::triggered, editing_, [this] { editing_->mnuDelHistEvent_Click(); });
+
+    // Two names do not match their captions: the captions decide what the entries do.
+    QMenu* report = menuBar()->addMenu(QStringLiteral("&Report"));
+    report->setObjectName(QStringLiteral("mnuReport"));
+    addMenuEntry(report, "mnuDetailed", QStringLiteral("Simple..."));
+    addMenuEntry(report, "mnuViewPrint", QStringLiteral("Detailed..."));
+    report->addSeparator();
+    addMenuEntry(report, "mnuPrintSelectedEvent", QStringLiteral("Print Selected Event"));
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    addMenuEntry(help, "mnuHelpContents", QStringLiteral("Contents"));
+    addMenuEntry(help, "mnuVisitWeb", QStringLiteral("Visit Morvell's Web Site"));
+    help->addSeparator();
+    addMenuEntry(help, "mnuAbout", QStringLiteral("About Annalex"));
+}
+
+void Form1::createPopUpMenu()
+{
+    ppUP = new QMenu(QStringLiteral("PopUp"), this);
+    ppUP->setObjectName(QStringLiteral("ppUP"));
+    const QString captions[] = {QStringLiteral("Add Historical Event"),
+                                QStringLiteral("Delete Historical Event"), QStringLiteral("Print"),
+                                QString(), QStringLiteral("Cancel")};
+    for (int index = 0; index < 5; ++index) {
+        QAction* entry =
+            captions[index].isEmpty() ? ppUP->addSeparator() : ppUP->addAction(captions[index]);
+        entry->setObjectName(QStringLiteral("ppU%1").arg(index));
+        connect(entry, &QAction::triggered, this, [this, index] { ppU_Click(index); });
+    }
+}
+
+void Form1::createStatusBar()
+{
+    statusPanel1_ = new QLabel(this);
+    statusPanel1_->setObjectName(QStringLiteral("StatusBar1Panel1"));
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->addWidget(statusPanel1_, 1);
+}
+
+void Form1::Form_Initialize()
+{
+    state_.SelectedIndex = -1;
+    state_.CurrentFile.clear();
+    setSaveCommandsEnabled(false);
+}
+
+void Form1::Form_Load()
+{
+    state_.DetailsSaved = true;
+    state_.FileChanged = false;
+    Load_ToolBar();
+    panel_->DisableTextBox();
+}
+
+void Form1::Load_ToolBar()
+{
+    const double dpi = logicalDpi();
+    double buttonsWidth = 0;
+    QAction* last = nullptr;
+    for (const ToolbarButton& button : kToolbarButtons) {
+        if (button.key) {
+            const QString key = QLatin1StringView(button.key);
+            last = Toolbar1->addAction(Images::toolbarImage(button.image), QString(), this,
+                                       [this, key] { Toolbar1_ButtonClick(key); });
+            last->setObjectName(key);
+            last->setToolTip(QLatin1StringView(button.toolTip));
+        } else {
+            last = Toolbar1->addSeparator();
+        }
+        const QWidget* widget = Toolbar1->widgetForAction(last);
+        buttonsWidth += std::round((widget ? widget->sizeHint().width() : 0) * twipsPerPixel(dpi));
+    }
+    toolbarButtonsWidth_ = static_cast<int>(buttonsWidth);
+    // The found-files selector sits on the toolbar, in front of its buttons.
+    const QWidget* lastButton = Toolbar1->widgetForAction(last);
+    const int top = (lastButton ? lastButton->y() : 0) + twipsToPixels(15, dpi);
+    Combo1->setGeometry(lastButton ? lastButton->x() : 0, top,
+                        twipsToPixels(FormDesign::kComboWidth, dpi),
+                        twipsToPixels(FormDesign::kComboHeight, dpi));
+    Combo1->raise();
+}
+
+double Form1::logicalDpi() const
+{
+    return logicalDpiX() > 0 ? logicalDpiX() : 96.0;
+}
+
+void Form1::Form_Resize()
+{
+    const double dpi = logicalDpi();
+    const double perPixel = twipsPerPixel(dpi);
+    const QSize outer = frameGeometry().size();
+    const QScreen* display = screen();
+    const double screenPixels = display ? display->size().width() : 1024;
+    const FormLayout layout =
+        ::Form_Resize(outer.width() * perPixel, outer.height() * perPixel, screenPixels);
+
+    ListView1->setGeometry(twipsToPixels(FormDesign::kListLeft, dpi),
+                           twipsToPixels(FormDesign::kListTop - kSurfaceTopTwips, dpi),
+                           twipsToPixels(layout.listWidth, dpi),
+                           twipsToPixels(layout.listHeight, dpi));
+    for (int column = 0; column < static_cast<int>(layout.columnWidths.size()); ++column)
+        ListView1->setColumnWidth(column, twipsToPixels(layout.columnWidths[column], dpi));
+    panel_->applyLayout(layout, dpi, kSurfaceTopTwips);
+    // In a narrow window the selector stops at the toolbar's buttons rather than hide them.
+    const int buttonsEnd = twipsToPixels(toolbarButtonsWidth_, dpi);
+    Combo1->move(qMax(twipsToPixels(layout.comboLeft, dpi), buttonsEnd), Combo1->y());
+}
+
+void Form1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+QString Form1::statusText() const
+{
+    return statusPanel1_->text();
+}
+
+void Form1::setCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+}
+
+void Form1::setStatusText(const QString& text)
+{
+    statusPanel1_->setText(text);
+}
+
+void Form1::setSaveCommandsEnabled(bool enabled)
+{
+    for (const char* name : {"mnuSave", "mnuSaveAs"}) {
+        if (auto* action = findChild<QAction*>(QLatin1StringView(name)))
+            action->setEnabled(enabled);
+    }
+}
+
+void Form1::showAndActivate()
+{
+    show();
+    activateWindow();
+}
+
+void Form1::Toolbar1_ButtonClick(const QString& key)
+{
+    const bool needsDocument =
+        key == u"AddEvent" || key == u"DeleteEvent" || key == u"SaveFile" || key == u"Print";
+    if (needsDocument && panel_->isLocked())
+        return;
+    if (key == u"AddEvent")
+        editing_->mnuAddHistEvent_Click();
+    else if (key == u"DeleteEvent")
+        editing_->mnuDelHistEvent_Click();
+}
+
+void Form1::ppU_Click(int index)
+{
+    if (index == 0)
+        editing_->mnuAddHistEvent_Click();
+    else if (index == 1)
+        editing_->mnuDelHistEvent_Click();
+}
+
+QPoint Form1::popupMenuPoint() const
+{
+    return {width() / 2, height() / 2};
+}
+
+void Form1::showPopupMenu()
+{
+    const QPoint centre = popupMenuPoint();
+    const QPoint topLeft(centre.x() - ppUP->sizeHint().width() / 2, centre.y());
+    ppUP->popup(mapToGlobal(topLeft));
+}
+
+void Form1::NotesSt_Click()
+{
+    const double perPixel = twipsPerPixel(logicalDpi());
+    platform_.showMessage(QString::number(std::lround(Toolbar1->width() * perPixel)));
+    platform_.showMessage(QString::number(toolbarButtonsWidth_));
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress &&
+        (watched == surface_ || watched == ListView1->viewport()) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        showPopupMenu();
+        return watched == ListView1->viewport();
+    }
+    if (watched == ListView1 && event->type() == QEvent::KeyPress)
+        return editing_->ListView1_KeyDown(static_cast<QKeyEvent*>(event)->key());
+    return QMainWindow::eventFilter(watched, event);
+}

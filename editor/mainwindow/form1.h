@@ -1,0 +1,88 @@
+// The main window: builds the controls, menus and toolbar, lays them out, and hands each
+// command to the part of the editor that owns it.
+#pragma once
+
+#include "document_state.h"
+#include "document_view.h"
+#include "event_list_model.h"
+#include "heading_images_model.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class ColumnSorting;
+class EditPanel;
+class EventEditing;
+class PlatformServices;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QToolBar;
+class QTreeView;
+
+class Form1 : public QMainWindow, public DocumentView
+{
+    Q_OBJECT
+
+public:
+    explicit Form1(PlatformServices& platform, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    DocumentState& state() { return state_; }
+    EventListModel& list() { return list_; }
+    EditPanel& panel() { return *panel_; }
+    EventEditing& editing() { return *editing_; }
+    ColumnSorting& sorting() { return *sorting_; }
+    HeadingImagesModel& headings() { return headings_; }
+
+    QTreeView* ListView1 = nullptr;
+    QComboBox* Combo1 = nullptr;
+    QToolBar* Toolbar1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QMenu* ppUP = nullptr;
+
+    // The sum of the toolbar buttons' widths in twips, worked out once by Load_ToolBar.
+    int ToolbarButtonsWidth() const { return toolbarButtonsWidth_; }
+    QString statusText() const;
+    // Where the pop-up menu opens, in the window's coordinates: its top centre.
+    QPoint popupMenuPoint() const;
+
+    void Toolbar1_ButtonClick(const QString& key);
+    void ppU_Click(int index);
+    void showPopupMenu();
+    void NotesSt_Click();
+
+    // DocumentView
+    void setCaption(const QString& caption) override;
+    void setStatusText(const QString& text) override;
+    void setSaveCommandsEnabled(bool enabled) override;
+    void showAndActivate() override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Form_Initialize();
+    void Form_Load();
+    void Load_ToolBar();
+    void Form_Resize();
+    void createListView(QWidget* surface);
+    void createMenus();
+    void createPopUpMenu();
+    void createStatusBar();
+    QAction* addMenuEntry(QMenu* menu, const char* name, const QString& caption);
+    double logicalDpi() const;
+
+    PlatformServices& platform_;
+    DocumentState state_;
+    EventListModel list_;
+    HeadingImagesModel headings_;
+    EditPanel* panel_ = nullptr;
+    EventEditing* editing_ = nullptr;
+    std::unique_ptr<ColumnSorting> sorting_;
+    QWidget* surface_ = nullptr;
+    QLabel* statusPanel1_ = nullptr;
+    int toolbarButtonsWidth_ = 0;
+};

@@ -1,0 +1,30 @@
+#include "heading_images_model.h"
+
+#include "images.h"
+
+int HeadingImagesModel::headingImage(int heading) const
+{
+    return heading == imageHeading_ ? image_ : 0;
+}
+
+void HeadingImagesModel::setHeadingImage(int heading, int image)
+{
+    if (heading < 1 || heading > columnCount())
+        return;
+    const int previous = imageHeading_;
+    if (image == 0 && heading != imageHeading_)
+        return;
+    imageHeading_ = image == 0 ? 0 : heading;
+    image_ = image;
+    emit headerDataChanged(Qt::Horizontal, qMax(0, qMin(previous, heading) - 1),
+                           qMax(previous, heading) - 1);
+}
+
+QVariant HeadingImagesModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DecorationRole) {
+        const int image = headingImage(section + 1);
+        return image == 0 ? QVariant() : QVariant(Images::headingImage(image));
+    }
+    return QIdentityProxyModel::headerData(section, orientation, role);
+}
