@@ -179,11 +179,11 @@ private:
 
 } // namespace
 
-void LoadHistoryFile(DocumentContext& document, const QString& path)
+bool LoadHistoryFile(DocumentContext& document, const QString& path)
 {
     const auto* library = exportsOrTell(document);
     if (!library)
-        return;
+        return false;
     document.list.removeAllRows();
     document.state.CurrentFile = path;
     const int32_t eventCount = library->fnChronel(QFile::encodeName(path).constData());
@@ -211,7 +211,7 @@ void LoadHistoryFile(DocumentContext& document, const QString& path)
                     .arg(path)
                     .arg(kMaxFieldLength));
         }
-        return;
+        return true;
     }
     if (eventCount == CHRONEL_CANNOT_OPEN) {
         document.platform.showMessage(QStringLiteral("Error: could not open file ") + path);
@@ -223,6 +223,7 @@ void LoadHistoryFile(DocumentContext& document, const QString& path)
     }
     document.view.setSaveCommandsEnabled(false);
     library->closeReading();
+    return true;
 }
 
 bool SaveHistoryFile(DocumentContext& document, const QString& path)

@@ -24,7 +24,8 @@ inline constexpr int kMaxFieldLength = 1000;
 // The most events the file's count field can hold.
 inline constexpr int kMaxEventsInFile = 65535;
 
-void LoadHistoryFile(DocumentContext& document, const QString& path);
+// False when the library could not be loaded: the user has been told, and nothing changed.
+bool LoadHistoryFile(DocumentContext& document, const QString& path);
 // True when the file was written whole; otherwise the user has been told why, and the list
 // and its flags are as they were.
 bool SaveHistoryFile(DocumentContext& document, const QString& path);

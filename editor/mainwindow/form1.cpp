@@ -3,10 +3,12 @@
 #include "column_sorting.h"
 #include "edit_panel.h"
 #include "event_editing.h"
+#include "file_commands.h"
 #include "form_layout.h"
 #include "images.h"
 #include "platform_services.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -88,20 +90,10 @@ Form1::Form1(PlatformServices& platform, QWidget* parent)
     Combo1->setEditable(true);
     Combo1->setEditText(QStringLiteral("Select File"));
     createStatusBar();
-
-    editing_ = new EventEditing(
-        state_, list_, *panel_, *ListView1, *this, platform_,
-        [this] { return Combo1->currentText(); }, this);
-    sorting_ = std::make_unique<ColumnSorting>(list_, headings_, *panel_);
     createMenus();
     createPopUpMenu();
-    connect(panel_, &EditPanel::keyTyped, this, [this] { state_.DetailsSaved = false; });
-    connect(panel_, &EditPanel::notesCaptionClicked, this, &Form1::NotesSt_Click);
-    connect(panel_->Accept, &QPushButton::clicked, editing_, &EventEditing::Accept_Click);
-    connect(panel_->cExit, &QPushButton::clicked, editing_, &EventEditing::cExit_Click);
-    connect(ListView1, &QTreeView::clicked, editing_, &EventEditing::ListView1_Click);
-    connect(ListView1->header(), &QHeaderView::sectionClicked, this,
-            [this](int section) { sorting_->ListView1_ColumnClick(section + 1); });
+    createCommands();
+    routeCommands();
 
     Form_Initialize();
     Form_Load();
@@ -147,12 +139,13 @@ void Form1::createMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    addMenuEntry(file, "mnuNew", QStringLiteral("&New"));
-    addMenuEntry(file, "mnuOpen", QStringLiteral("&Open..."));
+    addMenuEntry(file, "mnuNew", QStringLiteral("&New"))->setShortcut(QKeySequence::New);
+    addMenuEntry(file, "mnuOpen", QStringLiteral("&Open..."))->setShortcut(QKeySequence::Open);
     addMenuEntry(file, "mnuScan", QStringLiteral("Scan for &History Files"));
     file->addSeparator();
-    addMenuEntry(file, "mnuSave", QStringLiteral("&Save"));
-    addMenuEntry(file, "mnuSaveAs", QStringLiteral("Save As..."));
+    addMenuEntry(file, "mnuSave", QStringLiteral("&Save"))->setShortcut(QKeySequence::Save);
+    addMenuEntry(file, "mnuSaveAs", QStringLiteral("Save As..."))
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     file->addSeparator();
     addMenuEntry(file, "mnuPrint", QStringLiteral("Print..."));
     file->addSeparator();
@@ -163,14 +156,13 @@ void Form1::createMenus()
         recent->setObjectName(QStringLiteral("mnuPreviousFiles%1").arg(entry));
     }
     file->addSeparator();
-    addMenuEntry(file, "mnuExit", QStringLiteral("&Exit"));
+    addMenuEntry(file, "mnuExit", QStringLiteral("&Exit"))
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
-    connect(addMenuEntry(edit, "mnuAddHistEvent", QStringLiteral("&Add Historical Event")),
-            &QAction::triggered, editing_, [this] { editing_->mnuAddHistEvent_Click(); });
-    connect(addMenuEntry(edit, "mnuDelHistEvent", QStringLiteral("&Delete Historical Event")),
-            &QAction::triggered, editing_, [this] { editing_->mnuDelHistEvent_Click(); });
+    addMenuEntry(edit, "mnuAddHistEvent", QStringLiteral("&Add Historical Event"));
+    addMenuEntry(edit, "mnuDelHistEvent", QStringLiteral("&Delete Historical Event"));
 
     // Two names do not match their captions: the captions decide what the entries do.
     QMenu* report = menuBar()->addMenu(QStringLiteral("&Report"));
@@ -199,8 +191,68 @@ void Form1::createPopUpMenu()
         QAction* entry =
             captions[index].isEmpty() ? ppUP->addSeparator() : ppUP->addAction(captions[index]);
         entry->setObjectName(QStringLiteral("ppU%1").arg(index));
-        connect(entry, &QAction::triggered, this, [this, index] { ppU_Click(index); });
     }
+}
+
+QAction* Form1::action(const char* name) const
+{
+    return findChild<QAction*>(QLatin1StringView(name));
+}
+
+void Form1::createCommands()
+{
+    editing_ = new EventEditing(
+        state_, list_, *panel_, *ListView1, *this, platform_,
+        [this] { return Combo1->currentText(); }, this);
+    sorting_ = std::make_unique<ColumnSorting>(list_, headings_, *panel_);
+    std::array<QAction*, RecentFiles::kCount> recentEntries{};
+    for (int entry = 0; entry < RecentFiles::kCount; ++entry) {
+        recentEntries[entry] = findChild<QAction*>(QStringLiteral("mnuPreviousFiles%1").arg(entry));
+    }
+    files_ =
+        new FileCommands({DocumentContext{list_, state_, *this, platform_, library_}, *editing_,
+                          *panel_, *Combo1, *action("mnuSave"), recentEntries, [this] { close(); }},
+                         this);
+}
+
+// Every menu entry, pop-up entry and control event to the command that serves it.
+void Form1::routeCommands()
+{
+    const auto route = [this](const char* name, auto command) {
+        connect(action(name), &QAction::triggered, this, command);
+    };
+    route("mnuNew", [this] { files_->mnuNew_Click(); });
+    route("mnuOpen", [this] { files_->mnuOpen_Click(); });
+    route("mnuSave", [this] { files_->mnuSave_Click(); });
+    route("mnuSaveAs", [this] { files_->mnuSaveAs_Click(); });
+    route("mnuExit", [this] { files_->mnuExit_Click(); });
+    route("mnuAddHistEvent", [this] { editing_->mnuAddHistEvent_Click(); });
+    route("mnuDelHistEvent", [this] { editing_->mnuDelHistEvent_Click(); });
+    for (int entry = 0; entry < RecentFiles::kCount; ++entry) {
+        connect(findChild<QAction*>(QStringLiteral("mnuPreviousFiles%1").arg(entry)),
+                &QAction::triggered, this,
+                [this, entry] { files_->mnuPreviousFiles_Click(entry); });
+    }
+    for (int index = 0; index < 5; ++index) {
+        connect(findChild<QAction*>(QStringLiteral("ppU%1").arg(index)), &QAction::triggered, this,
+                [this, index] { ppU_Click(index); });
+    }
+    connect(panel_, &EditPanel::keyTyped, this, [this] { state_.DetailsSaved = false; });
+    connect(panel_, &EditPanel::notesCaptionClicked, this, &Form1::NotesSt_Click);
+    connect(panel_->Accept, &QPushButton::clicked, editing_, &EventEditing::Accept_Click);
+    connect(panel_->cExit, &QPushButton::clicked, editing_, &EventEditing::cExit_Click);
+    connect(ListView1, &QTreeView::clicked, editing_, &EventEditing::ListView1_Click);
+    connect(ListView1->header(), &QHeaderView::sectionClicked, this,
+            [this](int section) { sorting_->ListView1_ColumnClick(section + 1); });
+    connect(Combo1, &QComboBox::activated, files_, &FileCommands::Combo1_Click);
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    if (files_->Form_Unload())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void Form1::createStatusBar()
@@ -216,6 +268,7 @@ void Form1::Form_Initialize()
     state_.SelectedIndex = -1;
     state_.CurrentFile.clear();
     setSaveCommandsEnabled(false);
+    files_->UpdateRecentFiles(2);
 }
 
 void Form1::Form_Load()
@@ -322,10 +375,16 @@ void Form1::Toolbar1_ButtonClick(const QString& key)
         key == u"AddEvent" || key == u"DeleteEvent" || key == u"SaveFile" || key == u"Print";
     if (needsDocument && panel_->isLocked())
         return;
-    if (key == u"AddEvent")
+    if (key == u"NewFile")
+        files_->mnuNew_Click();
+    else if (key == u"OpenFile")
+        files_->mnuOpen_Click();
+    else if (key == u"AddEvent")
         editing_->mnuAddHistEvent_Click();
     else if (key == u"DeleteEvent")
         editing_->mnuDelHistEvent_Click();
+    else if (key == u"SaveFile")
+        files_->mnuSave_Click();
 }
 
 void Form1::ppU_Click(int index)

@@ -2,6 +2,7 @@
 // command to the part of the editor that owns it.
 #pragma once
 
+#include "chronel_library.h"
 #include "document_state.h"
 #include "document_view.h"
 #include "event_list_model.h"
@@ -13,6 +14,7 @@
 class ColumnSorting;
 class EditPanel;
 class EventEditing;
+class FileCommands;
 class PlatformServices;
 class QComboBox;
 class QLabel;
@@ -33,6 +35,7 @@ public:
     EventListModel& list() { return list_; }
     EditPanel& panel() { return *panel_; }
     EventEditing& editing() { return *editing_; }
+    FileCommands& files() { return *files_; }
     ColumnSorting& sorting() { return *sorting_; }
     HeadingImagesModel& headings() { return headings_; }
 
@@ -61,6 +64,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -72,6 +76,9 @@ private:
     void createMenus();
     void createPopUpMenu();
     void createStatusBar();
+    void createCommands();
+    void routeCommands();
+    QAction* action(const char* name) const;
     QAction* addMenuEntry(QMenu* menu, const char* name, const QString& caption);
     double logicalDpi() const;
 
@@ -80,7 +87,9 @@ private:
     EventListModel list_;
     HeadingImagesModel headings_;
     EditPanel* panel_ = nullptr;
+    ChronelLibrary library_{platform_};
     EventEditing* editing_ = nullptr;
+    FileCommands* files_ = nullptr;
     std::unique_ptr<ColumnSorting> sorting_;
     QWidget* surface_ = nullptr;
     QLabel* statusPanel1_ = nullptr;

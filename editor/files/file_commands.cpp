@@ -1,0 +1,205 @@
+#include "file_commands.h"
+
+#include "add_hst_extension.h"
+#include "document_state.h"
+#include "document_view.h"
+#include "edit_panel.h"
+#include "event_editing.h"
+#include "event_list_model.h"
+#include "platform_services.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+const QString kSelectFile = QStringLiteral("Select File");
+}
+
+FileCommands::FileCommands(FileCommandsParts parts, QObject* parent)
+    : QObject(parent), parts_(std::move(parts)), recentFiles_(parts_.document.platform)
+{}
+
+bool FileCommands::UnsavedFilePrompt()
+{
+    DocumentState& state = parts_.document.state;
+    if (!state.FileChanged)
+        return true;
+    switch (parts_.document.platform.showMessage(QStringLiteral("Save changes to this file?"),
+                                                 MessageButtons::YesNoCancel, MessageAnswer::Yes)) {
+    case MessageAnswer::Yes:
+        // Changes that were not saved after all are not dropped: the command stops instead.
+        if (!mnuSaveAs_Click())
+            return false;
+        state.FileChanged = false;
+        return true;
+    case MessageAnswer::No:
+        parts_.editing.ClearEditFields();
+        state.FileChanged = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool FileCommands::commonOpening()
+{
+    return parts_.editing.PendingEditPrompt() && UnsavedFilePrompt();
+}
+
+// The opening of every command that leaves the current file, with its flags made clean.
+bool FileCommands::leaveCurrentFile()
+{
+    if (!commonOpening())
+        return false;
+    parts_.document.state.FileChanged = false;
+    parts_.document.state.DetailsSaved = true;
+    return true;
+}
+
+QString FileCommands::askFileName(const QString& title, bool forSaving)
+{
+    FileDialogOptions options;
+    options.title = title;
+    options.defaultExtension = QStringLiteral("hst");
+    options.filter = QStringLiteral("Tavorin History (*.hst)");
+    options.presetName = dialogFileName_;
+    options.confirmOverwrite = forSaving;
+    PlatformServices& platform = parts_.document.platform;
+    const QString path =
+        forSaving ? platform.askSaveFileName(options) : platform.askOpenFileName(options);
+    if (!path.isEmpty())
+        dialogFileName_ = path;
+    return path;
+}
+
+void FileCommands::UpdateRecentFiles(int mode)
+{
+    if (mode == 1) {
+        recentFiles_.record(parts_.document.state.CurrentFile);
+    } else if (mode == 2) {
+        const QStringList paths = recentFiles_.shown();
+        for (int entry = 0; entry < RecentFiles::kCount; ++entry) {
+            QAction* action = parts_.recentEntries[entry];
+            // The path travels in the entry's data; its caption shows '&' as it is.
+            action->setData(paths[entry]);
+            action->setText(QString(paths[entry]).replace(u'&', QStringLiteral("&&")));
+            action->setVisible(!paths[entry].isEmpty());
+        }
+    }
+}
+
+void FileCommands::mnuNew_Click()
+{
+    if (!leaveCurrentFile())
+        return;
+    UpdateRecentFiles(1);
+    DocumentContext& document = parts_.document;
+    document.list.removeAllRows();
+    document.state.CurrentFile.clear();
+    document.view.setCaption(QStringLiteral("Annalex - newfile.hst"));
+    parts_.editing.ClearEditFields();
+    document.view.setSaveCommandsEnabled(true);
+    parts_.editing.SetEditMode(EditModeIdle);
+}
+
+void FileCommands::mnuOpen_Click()
+{
+    if (!leaveCurrentFile())
+        return;
+    UpdateRecentFiles(1);
+    // Nothing is emptied before a file has been chosen, so a cancelled dialog changes nothing.
+    const QString path = askFileName(QStringLiteral("Open"), false);
+    if (path.isEmpty())
+        return;
+    parts_.editing.ClearEditFields();
+    DocumentContext& document = parts_.document;
+    if (!LoadHistoryFile(document, path))
+        return;
+    const QString& currentFile = document.state.CurrentFile;
+    document.view.setStatusText(FileNameOnly(currentFile));
+    document.view.setCaption(QStringLiteral("History File  - ") + currentFile);
+    // The path keeps its letter case: the selector may open it again.
+    parts_.selector.setEditText(currentFile);
+}
+
+void FileCommands::mnuSave_Click()
+{
+    // A list that failed to load as a history file never overwrites that file.
+    if (parts_.panel.isLocked() || !parts_.save.isEnabled())
+        return;
+    if (parts_.document.state.CurrentFile.isEmpty())
+        mnuSaveAs_Click();
+    else
+        SaveHistoryFile(parts_.document, parts_.document.state.CurrentFile);
+}
+
+bool FileCommands::mnuSaveAs_Click()
+{
+    if (parts_.panel.isLocked())
+        return false;
+    DocumentContext& document = parts_.document;
+    dialogFileName_ = document.state.CurrentFile;
+    const QString path = askFileName(QStringLiteral("Save As"), true);
+    if (path.isEmpty())
+        return false;
+    document.state.CurrentFile = AddHstExtension(path);
+    const bool saved = SaveHistoryFile(document, document.state.CurrentFile);
+    document.view.setStatusText(FileNameOnly(document.state.CurrentFile));
+    document.view.setCaption(QStringLiteral("Annalex - ") + document.state.CurrentFile);
+    return saved;
+}
+
+void FileCommands::mnuExit_Click()
+{
+    if (!commonOpening())
+        return;
+    parts_.document.state.DetailsSaved = true;
+    parts_.document.state.FileChanged = false;
+    UpdateRecentFiles(1);
+    parts_.closeWindow();
+}
+
+bool FileCommands::Form_Unload()
+{
+    if (!leaveCurrentFile())
+        return false;
+    UpdateRecentFiles(1);
+    return true;
+}
+
+void FileCommands::mnuPreviousFiles_Click(int index)
+{
+    if (index < 0 || index >= RecentFiles::kCount || !leaveCurrentFile())
+        return;
+    UpdateRecentFiles(1);
+    PlatformServices& platform = parts_.document.platform;
+    platform.setWaitPointer(true);
+    LoadHistoryFile(parts_.document, parts_.recentEntries[index]->data().toString());
+    platform.setWaitPointer(false);
+}
+
+void FileCommands::Combo1_Click()
+{
+    const QString path = parts_.selector.currentText();
+    if (path == kSelectFile)
+        return;
+    if (SuppressComboClick) {
+        SuppressComboClick = false;
+        return;
+    }
+    if (!leaveCurrentFile())
+        return;
+    DocumentContext& document = parts_.document;
+    if (path.isEmpty()) {
+        document.platform.showMessage(
+            QStringLiteral("Please select a file from the drop down menu"));
+    } else {
+        parts_.editing.ClearEditFields();
+        if (LoadHistoryFile(document, path)) {
+            parts_.editing.SetEditMode(EditModeIdle);
+            document.view.setStatusText(FileNameOnly(document.state.CurrentFile));
+        }
+    }
+    parts_.panel.TitleEd->setFocus();
+}
