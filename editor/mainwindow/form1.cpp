@@ -7,6 +7,8 @@
 #include "form_layout.h"
 #include "images.h"
 #include "platform_services.h"
+#include "report_commands.h"
+#include "reports.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -226,8 +228,12 @@ void Form1::routeCommands()
     route("mnuSave", [this] { files_->mnuSave_Click(); });
     route("mnuSaveAs", [this] { files_->mnuSaveAs_Click(); });
     route("mnuExit", [this] { files_->mnuExit_Click(); });
+    route("mnuPrint", [this] { reportCommands_->mnuPrint_Click(); });
     route("mnuAddHistEvent", [this] { editing_->mnuAddHistEvent_Click(); });
     route("mnuDelHistEvent", [this] { editing_->mnuDelHistEvent_Click(); });
+    route("mnuDetailed", [this] { reportCommands_->mnuDetailed_Click(); });
+    route("mnuViewPrint", [this] { reportCommands_->mnuViewPrint_Click(); });
+    route("mnuPrintSelectedEvent", [this] { reportCommands_->mnuPrintSelectedEvent_Click(); });
     for (int entry = 0; entry < RecentFiles::kCount; ++entry) {
         connect(findChild<QAction*>(QStringLiteral("mnuPreviousFiles%1").arg(entry)),
                 &QAction::triggered, this,
@@ -385,6 +391,8 @@ void Form1::Toolbar1_ButtonClick(const QString& key)
         editing_->mnuDelHistEvent_Click();
     else if (key == u"SaveFile")
         files_->mnuSave_Click();
+    else if (key == u"Print")
+        reports_->WriteDetailedReport(QStringLiteral("print"));
 }
 
 void Form1::ppU_Click(int index)
@@ -393,6 +401,8 @@ void Form1::ppU_Click(int index)
         editing_->mnuAddHistEvent_Click();
     else if (index == 1)
         editing_->mnuDelHistEvent_Click();
+    else if (index == 2)
+        reports_->WriteDetailedReport(QStringLiteral("print"));
 }
 
 QPoint Form1::popupMenuPoint() const

@@ -15,6 +15,8 @@ class ColumnSorting;
 class EditPanel;
 class EventEditing;
 class FileCommands;
+class ReportCommands;
+class Reports;
 class PlatformServices;
 class QComboBox;
 class QLabel;
@@ -36,6 +38,8 @@ public:
     EditPanel& panel() { return *panel_; }
     EventEditing& editing() { return *editing_; }
     FileCommands& files() { return *files_; }
+    Reports& reports() { return *reports_; }
+    ReportCommands& reportCommands() { return *reportCommands_; }
     ColumnSorting& sorting() { return *sorting_; }
     HeadingImagesModel& headings() { return headings_; }
 
@@ -90,6 +94,8 @@ private:
     ChronelLibrary library_{platform_};
     EventEditing* editing_ = nullptr;
     FileCommands* files_ = nullptr;
+    std::unique_ptr<Reports> reports_;
+    ReportCommands* reportCommands_ = nullptr;
     std::unique_ptr<ColumnSorting> sorting_;
     QWidget* surface_ = nullptr;
     QLabel* statusPanel1_ = nullptr;

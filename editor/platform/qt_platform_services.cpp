@@ -1,11 +1,10 @@
 #include "qt_platform_services.h"
 
-#include "code_page.h"
+#include "html_printing.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -13,7 +12,6 @@
 #include <QPrinter>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTextDocument>
 #include <QUrl>
 
 namespace {
@@ -127,16 +125,12 @@ void QtPlatformServices::shellOpen(const QString& fileOrAddress)
 
 void QtPlatformServices::shellPrint(const QString& htmlFile)
 {
-    QFile file(htmlFile);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(htmlFile).isReadable())
         return;
     QPrinter printer;
     QPrintDialog dialog(&printer, owner_);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    QTextDocument page;
-    page.setHtml(CodePage::toUnicode(file.readAll()));
-    page.print(&printer);
+    if (dialog.exec() == QDialog::Accepted)
+        printHtmlFile(htmlFile, printer);
 }
 
 QString QtPlatformServices::programFolder()

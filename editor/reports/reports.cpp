@@ -1,0 +1,81 @@
+#include "reports.h"
+
+#include "document_state.h"
+#include "edit_panel.h"
+#include "event_list_model.h"
+#include "locale_reading.h"
+#include "platform_services.h"
+
+namespace {
+const std::vector<int> kSixColumnWidths = {20, 10, 10, 20, 20, 20};
+const std::vector<int> kSimpleColumnWidths = {30, 20, 20, 30};
+} // namespace
+
+Reports::Reports(const EventListModel& list, const EditPanel& panel, const DocumentState& state,
+                 PlatformServices& platform)
+    : list_(list), panel_(panel), state_(state), platform_(platform)
+{}
+
+ReportContent Reports::contentWithColumns(const std::vector<int>& widths) const
+{
+    ReportContent content;
+    content.currentFile = state_.CurrentFile;
+    content.date = LocaleReading::longDateToday();
+    for (std::size_t column = 0; column < widths.size(); ++column) {
+        const QString heading =
+            list_.headerData(static_cast<int>(column), Qt::Horizontal).toString();
+        content.columns.push_back({widths[column], heading});
+    }
+    return content;
+}
+
+// The list's rows in their present order, columns 0 to columnCount - 1.
+std::vector<QStringList> Reports::listRows(int columnCount) const
+{
+    std::vector<QStringList> rows;
+    rows.reserve(static_cast<std::size_t>(list_.count()));
+    for (int position = 1; position <= list_.count(); ++position) {
+        QStringList cells;
+        for (int column = 0; column < columnCount; ++column)
+            cells.append(list_.subItem(position, column));
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+void Reports::write(const QString& fileName, const ReportContent& content, const QString& action)
+{
+    const QString path = platform_.programFolder() + u'/' + fileName;
+    // An older report of the same name must never be printed in place of this one.
+    if (!writeReportPage(path, content)) {
+        platform_.showMessage(QStringLiteral("Error: cannot write report ") + path);
+        return;
+    }
+    if (action == u"print")
+        platform_.shellPrint(path);
+    else if (action == u"show")
+        platform_.shellOpen(path);
+}
+
+void Reports::WriteDetailedReport(const QString& action)
+{
+    ReportContent content = contentWithColumns(kSixColumnWidths);
+    content.rows = listRows(static_cast<int>(kSixColumnWidths.size()));
+    write(QStringLiteral("report.htm"), content, action);
+}
+
+void Reports::WriteSimpleReport(const QString& action)
+{
+    ReportContent content = contentWithColumns(kSimpleColumnWidths);
+    content.rows = listRows(static_cast<int>(kSimpleColumnWidths.size()));
+    write(QStringLiteral("simpreport.htm"), content, action);
+}
+
+void Reports::WriteSelectedEventReport(const QString& action)
+{
+    ReportContent content = contentWithColumns(kSixColumnWidths);
+    const EditPanelTexts texts = panel_.texts();
+    content.rows.push_back(
+        {texts.title, texts.startDate, texts.endDate, texts.place, texts.notes, texts.source});
+    write(QStringLiteral("specreport.htm"), content, action);
+}

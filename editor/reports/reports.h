@@ -1,0 +1,32 @@
+// The three reports: the detailed and the simple report of the whole list, and the report of
+// the event in the edit panel. Each writes its page into the program's folder and hands it to
+// the shell to print ("print") or to show ("show").
+#pragma once
+
+#include "report_page.h"
+
+class EditPanel;
+class EventListModel;
+class PlatformServices;
+struct DocumentState;
+
+class Reports
+{
+public:
+    Reports(const EventListModel& list, const EditPanel& panel, const DocumentState& state,
+            PlatformServices& platform);
+
+    void WriteDetailedReport(const QString& action);
+    void WriteSimpleReport(const QString& action);
+    void WriteSelectedEventReport(const QString& action);
+
+private:
+    ReportContent contentWithColumns(const std::vector<int>& widths) const;
+    std::vector<QStringList> listRows(int columnCount) const;
+    void write(const QString& fileName, const ReportContent& content, const QString& action);
+
+    const EventListModel& list_;
+    const EditPanel& panel_;
+    const DocumentState& state_;
+    PlatformServices& platform_;
+};
