@@ -1,10 +1,12 @@
 #include "form1.h"
 
 #include "column_sorting.h"
+#include "disk_scan.h"
 #include "edit_panel.h"
 #include "event_editing.h"
 #include "file_commands.h"
 #include "form_layout.h"
+#include "help_commands.h"
 #include "images.h"
 #include "platform_services.h"
 #include "report_commands.h"
@@ -228,6 +230,10 @@ void Form1::routeCommands()
     route("mnuSave", [this] { files_->mnuSave_Click(); });
     route("mnuSaveAs", [this] { files_->mnuSaveAs_Click(); });
     route("mnuExit", [this] { files_->mnuExit_Click(); });
+    route("mnuScan", [this] { scan_->mnuScan_Click(); });
+    route("mnuHelpContents", [this] { help_->mnuHelpContents_Click(); });
+    route("mnuVisitWeb", [this] { help_->mnuVisitWeb_Click(); });
+    route("mnuAbout", [this] { help_->mnuAbout_Click(); });
     route("mnuPrint", [this] { reportCommands_->mnuPrint_Click(); });
     route("mnuAddHistEvent", [this] { editing_->mnuAddHistEvent_Click(); });
     route("mnuDelHistEvent", [this] { editing_->mnuDelHistEvent_Click(); });
@@ -275,6 +281,7 @@ void Form1::Form_Initialize()
     state_.CurrentFile.clear();
     setSaveCommandsEnabled(false);
     files_->UpdateRecentFiles(2);
+    scan_->LoadFoundFiles();
 }
 
 void Form1::Form_Load()
@@ -393,6 +400,8 @@ void Form1::Toolbar1_ButtonClick(const QString& key)
         files_->mnuSave_Click();
     else if (key == u"Print")
         reports_->WriteDetailedReport(QStringLiteral("print"));
+    else if (key == u"Help")
+        help_->mnuHelpContents_Click();
 }
 
 void Form1::ppU_Click(int index)

@@ -14,7 +14,9 @@
 class ColumnSorting;
 class EditPanel;
 class EventEditing;
+class DiskScan;
 class FileCommands;
+class HelpCommands;
 class ReportCommands;
 class Reports;
 class PlatformServices;
@@ -40,6 +42,8 @@ public:
     FileCommands& files() { return *files_; }
     Reports& reports() { return *reports_; }
     ReportCommands& reportCommands() { return *reportCommands_; }
+    DiskScan& scan() { return *scan_; }
+    HelpCommands& help() { return *help_; }
     ColumnSorting& sorting() { return *sorting_; }
     HeadingImagesModel& headings() { return headings_; }
 
@@ -96,6 +100,8 @@ private:
     FileCommands* files_ = nullptr;
     std::unique_ptr<Reports> reports_;
     ReportCommands* reportCommands_ = nullptr;
+    DiskScan* scan_ = nullptr;
+    std::unique_ptr<HelpCommands> help_;
     std::unique_ptr<ColumnSorting> sorting_;
     QWidget* surface_ = nullptr;
     QLabel* statusPanel1_ = nullptr;

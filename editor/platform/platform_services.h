@@ -55,8 +55,10 @@ public:
     // Prints an HTML file after the user has chosen a printer.
     virtual void shellPrint(const QString& htmlFile) = 0;
 
-    // The folder for the program's own files (reports, the found-files list, help).
+    // The folder the program writes its own files into (reports, the found-files list).
     virtual QString programFolder() = 0;
+    // The folder of the program file, where the files installed with it (the help page) are.
+    virtual QString programFileFolder() = 0;
 
     virtual void setWaitPointer(bool waiting) = 0;
 };

@@ -144,6 +144,11 @@ QString QtPlatformServices::programFolder()
     return dataDir;
 }
 
+QString QtPlatformServices::programFileFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
 void QtPlatformServices::setWaitPointer(bool waiting)
 {
     if (waiting) {

@@ -25,6 +25,7 @@ public:
     void shellOpen(const QString& fileOrAddress) override;
     void shellPrint(const QString& htmlFile) override;
     QString programFolder() override;
+    QString programFileFolder() override;
     void setWaitPointer(bool waiting) override;
 
 private:

@@ -81,6 +81,11 @@ QString ScriptedPlatformServices::programFolder()
     return programFolder_;
 }
 
+QString ScriptedPlatformServices::programFileFolder()
+{
+    return programFileFolderPath.isEmpty() ? programFolder_ : programFileFolderPath;
+}
+
 void ScriptedPlatformServices::setWaitPointer(bool waiting)
 {
     if (waiting) {

@@ -37,6 +37,8 @@ public:
     // Called with the file to print; without it printing is only recorded.
     std::function<void(const QString&)> onPrint;
     bool settingsWritable = true;
+    // Where the program file stands; the program folder unless set.
+    QString programFileFolderPath;
 
     QList<Message> messages;
     QList<FileDialog> fileDialogs;
@@ -61,6 +63,7 @@ public:
     void shellOpen(const QString& fileOrAddress) override;
     void shellPrint(const QString& htmlFile) override;
     QString programFolder() override;
+    QString programFileFolder() override;
     void setWaitPointer(bool waiting) override;
 
     static QString settingKey(const QString& application, const QString& section,

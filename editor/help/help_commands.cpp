@@ -1,0 +1,42 @@
+#include "help_commands.h"
+
+#include "about_box.h"
+#include "platform_services.h"
+
+HelpCommands::HelpCommands(PlatformServices& platform, QWidget* mainWindow)
+    : platform_(platform), mainWindow_(mainWindow)
+{}
+
+QString HelpCommands::defaultWebSite()
+{
+    return QStringLiteral("https://annalex.example.org/");
+}
+
+void HelpCommands::OpenHelp(const QString& folder)
+{
+    platform_.shellOpen(folder + QStringLiteral("/annalexhelp.htm"));
+}
+
+void HelpCommands::OpenWebSite()
+{
+    platform_.shellOpen(platform_.readSetting(PlatformServices::applicationTitle(),
+                                              QStringLiteral("Help"), QStringLiteral("WebSite"),
+                                              defaultWebSite()));
+}
+
+void HelpCommands::mnuHelpContents_Click()
+{
+    OpenHelp(platform_.programFileFolder());
+}
+
+void HelpCommands::mnuVisitWeb_Click()
+{
+    OpenWebSite();
+}
+
+void HelpCommands::mnuAbout_Click()
+{
+    Form2 about(mainWindow_);
+    about.CentreMe();
+    about.exec();
+}
