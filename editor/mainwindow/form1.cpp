@@ -217,6 +217,10 @@ void Form1::createCommands()
         new FileCommands({DocumentContext{list_, state_, *this, platform_, library_}, *editing_,
                           *panel_, *Combo1, *action("mnuSave"), recentEntries, [this] { close(); }},
                          this);
+    reports_ = std::make_unique<Reports>(list_, *panel_, state_, platform_);
+    reportCommands_ = new ReportCommands(*reports_, *editing_, *panel_, list_, this);
+    scan_ = new DiskScan({*Combo1, *ProgressBar1, *this, *panel_, *files_, platform_}, this);
+    help_ = std::make_unique<HelpCommands>(platform_, this);
 }
 
 // Every menu entry, pop-up entry and control event to the command that serves it.
@@ -343,7 +347,10 @@ void Form1::Form_Resize()
         ListView1->setColumnWidth(column, twipsToPixels(layout.columnWidths[column], dpi));
     panel_->applyLayout(layout, dpi, kSurfaceTopTwips);
     // In a narrow window the selector stops at the toolbar's buttons rather than hide them.
-    const int buttonsEnd = twipsToPixels(toolbarButtonsWidth_, dpi);
+    const QList<QAction*> buttons = Toolbar1->actions();
+    const QWidget* lastButton =
+        buttons.isEmpty() ? nullptr : Toolbar1->widgetForAction(buttons.constLast());
+    const int buttonsEnd = lastButton ? lastButton->geometry().right() + 1 : 0;
     Combo1->move(qMax(twipsToPixels(layout.comboLeft, dpi), buttonsEnd), Combo1->y());
 }
 

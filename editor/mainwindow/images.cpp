@@ -60,6 +60,21 @@ QIcon printer()
     });
 }
 
+QIcon questionMark()
+{
+    return drawn([](QPainter& painter) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(40, 100, 180));
+        painter.drawEllipse(QRectF(1, 1, 14, 14));
+        painter.setPen(Qt::white);
+        QFont font = painter.font();
+        font.setBold(true);
+        font.setPixelSize(11);
+        painter.setFont(font);
+        painter.drawText(QRectF(1, 1, 14, 14), Qt::AlignCenter, QStringLiteral("?"));
+    });
+}
+
 QIcon themed(const char* name, QStyle::StandardPixmap fallback)
 {
     return QIcon::fromTheme(QLatin1StringView(name), QApplication::style()->standardIcon(fallback));
@@ -79,7 +94,7 @@ QIcon toolbarImage(int index)
     case Print:
         return QIcon::fromTheme(QStringLiteral("document-print"), printer());
     case Help:
-        return themed("help-contents", QStyle::SP_DialogHelpButton);
+        return QIcon::fromTheme(QStringLiteral("help-contents"), questionMark());
     case Add:
         return QIcon::fromTheme(QStringLiteral("list-add"), sign(true));
     case Delete:
