@@ -2,6 +2,10 @@
 # Builds the editor and starts it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+build=${ANNALEX_BUILD_ROOT:-$root/build}/normal
+jobs=${ANNALEX_JOBS:-$(nproc)}
+
 "$root/scripts/install-deps.sh"
-echo "The Annalex editor is not built yet: this repository holds the history file library so far."
-echo "Run scripts/test.sh to build and test it."
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DANNALEX_BENCH=OFF
+cmake --build "$build" -j "$jobs" --target annalex
+exec "$build/bin/annalex"
