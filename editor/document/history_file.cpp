@@ -108,18 +108,23 @@ struct StoredDate
     int day = 0;
 };
 
-// A text without a month word that still reads as a whole date (6/15/1850, 1850-06-15) keeps
-// its month and day; every other text is taken apart from its end.
+// A date text is taken apart from its end. Where that finds no month the date reading is asked
+// instead, so that 6/15/1850, 1850-06-15 or a month named in the user's language keep their
+// month and day. Blanks around the text are no part of the date.
 std::optional<StoredDate> storedDateOf(const QString& text)
 {
-    const auto parts = SplitDateText(text);
+    const QStringView date = withoutOuterSpaces(QStringView(text));
+    const auto parts = SplitDateText(date);
     if (!parts)
         return std::nullopt;
-    if (parts->monthText.isEmpty()) {
-        if (const auto whole = LocaleReading::readDate(text))
-            return StoredDate{whole->year(), whole->month(), whole->day()};
+    const int month = MonthNumber(parts->monthText);
+    if (month == 0) {
+        if (const auto reading = LocaleReading::readDateParts(date)) {
+            const QDate& read = reading->date;
+            return StoredDate{read.year(), read.month(), reading->dayGiven ? read.day() : 0};
+        }
     }
-    return StoredDate{parts->year, MonthNumber(parts->monthText), parts->day};
+    return StoredDate{parts->year, month, parts->day};
 }
 
 struct StoredDates

@@ -1,6 +1,7 @@
 #include "edit_panel.h"
 
 #include "form_layout.h"
+#include "history_file.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -9,6 +10,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 
 namespace {
 
@@ -67,6 +69,11 @@ EditPanel::EditPanel(QWidget* surface) : QObject(surface)
 
     for (QWidget* box : boxes())
         box->installEventFilter(this);
+    // A file keeps at most this much of each text: the boxes take no more, so nothing typed is
+    // cut off unseen when it is saved.
+    for (QLineEdit* box : {TitleEd, StartDateEd, EndDateEd, PlaceEd, SourceEd, SubTagEd})
+        box->setMaxLength(kMaxFieldLength);
+    connect(NotesEd, &QPlainTextEdit::textChanged, this, &EditPanel::limitNotesLength);
     NotesSt->installEventFilter(this);
 }
 
@@ -95,6 +102,15 @@ void EditPanel::clear()
 {
     showEvent({});
     SubTagEd->clear();
+}
+
+void EditPanel::limitNotesLength()
+{
+    const QString notes = NotesEd->toPlainText();
+    if (notes.size() <= kMaxFieldLength)
+        return;
+    NotesEd->setPlainText(notes.first(kMaxFieldLength));
+    NotesEd->moveCursor(QTextCursor::End);
 }
 
 bool EditPanel::isLocked() const

@@ -61,4 +61,5 @@ protected:
 
 private:
     std::array<QWidget*, 7> boxes() const;
+    void limitNotesLength();
 };

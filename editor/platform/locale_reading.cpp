@@ -117,17 +117,17 @@ int numberValue(QStringView digits)
     return digits.toInt();
 }
 
-std::optional<QDate> makeDate(int year, int month, int day)
+std::optional<DateReading> makeDate(int year, int month, int day, bool dayGiven = true)
 {
     if (year < kMinYear || year > kMaxYear)
         return std::nullopt;
     const QDate date(year, month, day);
-    return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
+    return date.isValid() ? std::optional<DateReading>(DateReading{date, dayGiven}) : std::nullopt;
 }
 
 // A numeric date uses one kind of separator, no blanks, and exactly three numbers.
-std::optional<QDate> readNumericDate(QStringView text, const QVarLengthArray<Token, 8>& tokens,
-                                     NumericOrder order)
+std::optional<DateReading>
+readNumericDate(QStringView text, const QVarLengthArray<Token, 8>& tokens, NumericOrder order)
 {
     QChar separator;
     for (const QChar c : text) {
@@ -153,8 +153,8 @@ std::optional<QDate> readNumericDate(QStringView text, const QVarLengthArray<Tok
     return makeDate(c, b, a);
 }
 
-std::optional<QDate> readNamedMonthDate(const QVarLengthArray<Token, 8>& tokens,
-                                        const MonthNames& months)
+std::optional<DateReading> readNamedMonthDate(const QVarLengthArray<Token, 8>& tokens,
+                                              const MonthNames& months)
 {
     int month = 0;
     QVarLengthArray<int, 2> numbers;
@@ -174,7 +174,7 @@ std::optional<QDate> readNamedMonthDate(const QVarLengthArray<Token, 8>& tokens,
     if (month == 0 || numbers.isEmpty())
         return std::nullopt;
     if (numbers.size() == 1)
-        return makeDate(numbers[0], month, 1);
+        return makeDate(numbers[0], month, 1, false);
     // Day before year in the usual forms; a year first ("1850 Jan 12") is taken as well.
     if (auto date = makeDate(numbers[1], month, numbers[0]))
         return date;
@@ -184,6 +184,12 @@ std::optional<QDate> readNamedMonthDate(const QVarLengthArray<Token, 8>& tokens,
 } // namespace
 
 std::optional<QDate> readDate(QStringView text)
+{
+    const auto reading = readDateParts(text);
+    return reading ? std::optional<QDate>(reading->date) : std::nullopt;
+}
+
+std::optional<DateReading> readDateParts(QStringView text)
 {
     text = text.trimmed();
     if (text.isEmpty())

@@ -14,6 +14,15 @@ namespace LocaleReading {
 // its month. A bare number and the empty text are never dates.
 std::optional<QDate> readDate(QStringView text);
 
+// The same reading, telling whether the text gave a day (a month and a year alone read as the
+// first of the month).
+struct DateReading
+{
+    QDate date;
+    bool dayGiven = true;
+};
+std::optional<DateReading> readDateParts(QStringView text);
+
 // Decimal digits with an optional sign and an optional decimal part in the locale's notation,
 // blanks around allowed.
 std::optional<double> readNumber(QStringView text);
