@@ -39,7 +39,8 @@ std::string folderOf(const std::string& path)
 std::string resolveTarget(const char* path)
 {
     char resolved[PATH_MAX];
-    struct stat info{};
+    struct stat info
+    {};
     if (::lstat(path, &info) == 0 && S_ISLNK(info.st_mode) && ::realpath(path, resolved))
         return resolved;
     return path;
@@ -83,7 +84,8 @@ bool ByteSink::create(const char* targetPath)
 {
     discard();
     targetPath_ = resolveTarget(targetPath);
-    struct stat existing{};
+    struct stat existing
+    {};
     const bool exists = ::stat(targetPath_.c_str(), &existing) == 0;
     // A folder or a read-only file in the target's place is refused, as a direct write would be.
     if (exists && (S_ISDIR(existing.st_mode) || ::access(targetPath_.c_str(), W_OK) != 0))
@@ -106,7 +108,7 @@ bool ByteSink::flush()
     return !failed_;
 }
 
-void ByteSink::write(const void* data, std::size_t size)
+void ByteSink::writeAcrossBuffers(const void* data, std::size_t size)
 {
     const auto* bytes = static_cast<const unsigned char*>(data);
     while (size > 0) {
@@ -120,7 +122,7 @@ void ByteSink::write(const void* data, std::size_t size)
     }
 }
 
-void ByteSink::writeZeros(std::size_t size)
+void ByteSink::writeZerosAcrossBuffers(std::size_t size)
 {
     static constexpr unsigned char kZeros[16] = {};
     for (; size > sizeof kZeros; size -= sizeof kZeros)

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -20,8 +21,24 @@ public:
     bool create(const char* targetPath);
     bool isOpen() const { return fd_ >= 0; }
 
-    void write(const void* data, std::size_t size);
-    void writeZeros(std::size_t size);
+    void write(const void* data, std::size_t size)
+    {
+        if (size <= kBufferSize - filled_) {
+            std::memcpy(buffer_.get() + filled_, data, size);
+            filled_ += size;
+        } else {
+            writeAcrossBuffers(data, size);
+        }
+    }
+    void writeZeros(std::size_t size)
+    {
+        if (size <= kBufferSize - filled_) {
+            std::memset(buffer_.get() + filled_, 0, size);
+            filled_ += size;
+        } else {
+            writeZerosAcrossBuffers(size);
+        }
+    }
     // Overwrites bytes already written, at their offset from the start of the file.
     void patch(uint64_t offset, const void* data, std::size_t size);
 
@@ -32,6 +49,8 @@ public:
     void discard();
 
 private:
+    void writeAcrossBuffers(const void* data, std::size_t size);
+    void writeZerosAcrossBuffers(std::size_t size);
     bool flush();
     void closeFile();
 

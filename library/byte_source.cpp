@@ -21,7 +21,8 @@ bool ByteSource::open(const char* path)
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat info{};
+    struct stat info
+    {};
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
         ::close(fd);
         return false;
@@ -55,7 +56,7 @@ bool ByteSource::refill()
     return filled_ > 0;
 }
 
-std::size_t ByteSource::read(void* destination, std::size_t size)
+std::size_t ByteSource::readAcrossBuffers(void* destination, std::size_t size)
 {
     auto* out = static_cast<unsigned char*>(destination);
     std::size_t copied = 0;
@@ -70,27 +71,15 @@ std::size_t ByteSource::read(void* destination, std::size_t size)
     return copied;
 }
 
-bool ByteSource::readExact(void* destination, std::size_t size)
+void ByteSource::skipBeyondBuffer(uint64_t size)
 {
-    if (read(destination, size) == size)
-        return true;
-    std::memset(destination, 0, size);
-    return false;
-}
-
-void ByteSource::skip(uint64_t size)
-{
-    const std::size_t buffered = filled_ - position_;
-    if (size <= buffered) {
-        position_ += static_cast<std::size_t>(size);
-        return;
-    }
-    size -= buffered;
+    size -= filled_ - position_;
     position_ = filled_ = 0;
     if (endMet_ || fd_ < 0)
         return;
     // Seek past what is not buffered, but never beyond the end of the file.
-    struct stat info{};
+    struct stat info
+    {};
     const off_t here = ::lseek(fd_, 0, SEEK_CUR);
     if (here < 0 || ::fstat(fd_, &info) != 0) {
         endMet_ = true;

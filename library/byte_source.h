@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace chronel {
@@ -22,14 +23,36 @@ public:
 
     // Copies up to size bytes and returns how many were there; the end of the file is met when
     // fewer than asked for were available.
-    std::size_t read(void* destination, std::size_t size);
+    std::size_t read(void* destination, std::size_t size)
+    {
+        if (size <= filled_ - position_) {
+            std::memcpy(destination, buffer_.get() + position_, size);
+            position_ += size;
+            return size;
+        }
+        return readAcrossBuffers(destination, size);
+    }
     // Reads exactly size bytes, or stores zeros and returns false at the end of the file.
-    bool readExact(void* destination, std::size_t size);
-    void skip(uint64_t size);
+    bool readExact(void* destination, std::size_t size)
+    {
+        if (read(destination, size) == size)
+            return true;
+        std::memset(destination, 0, size);
+        return false;
+    }
+    void skip(uint64_t size)
+    {
+        if (size <= filled_ - position_)
+            position_ += static_cast<std::size_t>(size);
+        else
+            skipBeyondBuffer(size);
+    }
     bool endMet() const { return endMet_; }
 
 private:
     bool refill();
+    std::size_t readAcrossBuffers(void* destination, std::size_t size);
+    void skipBeyondBuffer(uint64_t size);
 
     static constexpr std::size_t kBufferSize = 64 * 1024;
     std::unique_ptr<unsigned char[]> buffer_;

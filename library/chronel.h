@@ -15,13 +15,14 @@
 #endif
 
 /* Results besides the counts and lengths that the calls return. */
-enum {
-    CHRONEL_CANNOT_OPEN = -1,       /* the file cannot be opened or created */
-    CHRONEL_NOT_HISTORY_FILE = -2,  /* the file lacks the history file signature */
-    CHRONEL_WRONG_CLASS_TAG = -3,   /* an event's class tag is not the expected one */
-    CHRONEL_DAMAGED = -4,           /* reading: the file ended early; writing: the save failed */
-    CHRONEL_TOO_MANY_EVENTS = -5,   /* more events than the 16-bit count can hold */
-    CHRONEL_NO_SESSION = -6         /* called with no session of its kind open */
+enum
+{
+    CHRONEL_CANNOT_OPEN = -1,      /* the file cannot be opened or created */
+    CHRONEL_NOT_HISTORY_FILE = -2, /* the file lacks the history file signature */
+    CHRONEL_WRONG_CLASS_TAG = -3,  /* an event's class tag is not the expected one */
+    CHRONEL_DAMAGED = -4,          /* reading: the file ended early; writing: the save failed */
+    CHRONEL_TOO_MANY_EVENTS = -5,  /* more events than the 16-bit count can hold */
+    CHRONEL_NO_SESSION = -6        /* called with no session of its kind open */
 };
 
 #ifdef __cplusplus

@@ -18,8 +18,8 @@ inline constexpr std::array<unsigned char, 12> kEventNewClassTag{
 // A reference to class index 1, the event class.
 inline constexpr std::array<unsigned char, 2> kEventClassTag{0x01, 0x80};
 // New-class marker, schema 1, then the class name "CNote".
-inline constexpr std::array<unsigned char, 11> kNoteNewClassTag{
-    0xFF, 0xFF, 0x01, 0x00, 0x05, 0x00, 0x43, 0x4E, 0x6F, 0x74, 0x65};
+inline constexpr std::array<unsigned char, 11> kNoteNewClassTag{0xFF, 0xFF, 0x01, 0x00, 0x05, 0x00,
+                                                                0x43, 0x4E, 0x6F, 0x74, 0x65};
 inline constexpr uint16_t kClassReference = 0x8000;
 
 // Date types whose stored day number means nothing.
@@ -28,7 +28,8 @@ inline constexpr bool isUndatedType(unsigned char dateType)
     return dateType >= 6 && dateType <= 8;
 }
 
-enum Qualifier : unsigned char {
+enum Qualifier : unsigned char
+{
     kExactDate = 0,
     kWithoutDay = 1,
     kWithoutMonth = 2,

@@ -110,8 +110,8 @@ int32_t Chronel_getNextEvent(void)
     if (session.source.endMet())
         return CHRONEL_DAMAGED;
     const bool first = session.eventCounter == 1;
-    const bool expected = first ? readTag(format::kEventNewClassTag)
-                                : readTag(format::kEventClassTag);
+    const bool expected =
+        first ? readTag(format::kEventNewClassTag) : readTag(format::kEventClassTag);
     ++session.eventCounter;
     if (session.source.endMet())
         return CHRONEL_DAMAGED;
@@ -146,9 +146,9 @@ int32_t Chronel_getEventDate(int32_t* year, int32_t* month, int32_t* day, unsign
         return CHRONEL_NO_SESSION;
     unsigned char bytes[6];
     session.source.readExact(bytes, sizeof bytes);
-    const auto dayNumber = static_cast<int32_t>(uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 |
-                                                uint32_t{bytes[2]} << 16 |
-                                                uint32_t{bytes[3]} << 24);
+    const auto dayNumber =
+        static_cast<int32_t>(uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 |
+                             uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24);
     const unsigned char type = bytes[4];
     const unsigned char storedQualifier = bytes[5];
 

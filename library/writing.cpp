@@ -68,18 +68,23 @@ std::size_t trimTrailingSpaces(char* text)
     return length;
 }
 
-int32_t writeString(char* text)
+// The text without its trailing spaces, which are cut off in the caller's buffer.
+std::size_t trimmedLength(char* text)
 {
-    const std::size_t length = text ? trimTrailingSpaces(text) : 0;
+    return text ? trimTrailingSpaces(text) : 0;
+}
+
+int32_t writeText(const char* text, std::size_t length)
+{
     writeLength(static_cast<uint32_t>(length));
     if (length > 0)
         session.sink.write(text, length);
     return static_cast<int32_t>(length);
 }
 
-bool isEmptyAfterTrimming(char* text)
+int32_t writeString(char* text)
 {
-    return text == nullptr || trimTrailingSpaces(text) == 0;
+    return writeText(text, trimmedLength(text));
 }
 
 bool isOpen()
@@ -156,9 +161,14 @@ int32_t Chronel_writeEventDate(int32_t year, int32_t month, int32_t day, unsigne
         }
         dayNumber = dateToDayNumber(year, month, day);
     }
-    writeU32(static_cast<uint32_t>(dayNumber));
-    session.sink.write(&dateType, 1);
-    session.sink.write(&qualifier, 1);
+    const auto day32 = static_cast<uint32_t>(dayNumber);
+    const unsigned char date[6] = {static_cast<unsigned char>(day32),
+                                   static_cast<unsigned char>(day32 >> 8),
+                                   static_cast<unsigned char>(day32 >> 16),
+                                   static_cast<unsigned char>(day32 >> 24),
+                                   dateType,
+                                   qualifier};
+    session.sink.write(date, sizeof date);
     return 0;
 }
 
@@ -167,10 +177,10 @@ int32_t Chronel_writeEventNote(char* notes, char* source, char* subTag)
     if (!isOpen())
         return CHRONEL_NO_SESSION;
     // All three texts lose their trailing spaces, whichever of them decides.
-    const bool notesEmpty = isEmptyAfterTrimming(notes);
-    const bool sourceEmpty = isEmptyAfterTrimming(source);
-    const bool subTagEmpty = isEmptyAfterTrimming(subTag);
-    if (notesEmpty && sourceEmpty && subTagEmpty) {
+    const std::size_t notesLength = trimmedLength(notes);
+    const std::size_t sourceLength = trimmedLength(source);
+    const std::size_t subTagLength = trimmedLength(subTag);
+    if (notesLength == 0 && sourceLength == 0 && subTagLength == 0) {
         writeU16(0);
         return 0;
     }
@@ -181,9 +191,9 @@ int32_t Chronel_writeEventNote(char* notes, char* source, char* subTag)
     } else {
         writeU16(static_cast<uint16_t>(format::kClassReference + session.noteClassIndex));
     }
-    writeString(notes);
-    writeString(source);
-    writeString(subTag);
+    writeText(notes, notesLength);
+    writeText(source, sourceLength);
+    writeText(subTag, subTagLength);
     session.sink.writeZeros(format::kReservedNoteBytes);
     return 0;
 }
