@@ -1,5 +1,6 @@
 #include "about_box.h"
 
+#include "dialog_placement.h"
 #include "form_layout.h"
 
 #include <QLabel>
@@ -37,12 +38,14 @@ Form2::Form2(QWidget* mainWindow)
     CentreMe();
 }
 
-QPoint Form2::centredPosition(QSize mainWindow, QSize box)
-{
-    return {mainWindow.width() / 2 - box.width() / 2, mainWindow.height() / 2 - box.height() / 2};
-}
-
 void Form2::CentreMe()
 {
-    move(centredPosition(mainWindow_->frameGeometry().size(), frameGeometry().size()));
+    centreOnMainWindowSize(*this, *mainWindow_);
+}
+
+void Form2::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The box's outer size is known once it is shown.
+    CentreMe();
 }

@@ -15,10 +15,11 @@ public:
     QLabel* Label1;
     QLabel* Label2;
 
-    // In the middle of the main window's size, as a screen position: the main window's own
-    // position is not added.
+    // In the middle of the main window's size, as a screen position.
     void CentreMe();
-    static QPoint centredPosition(QSize mainWindow, QSize box);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* mainWindow_;

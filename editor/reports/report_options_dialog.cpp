@@ -1,5 +1,6 @@
 #include "report_options_dialog.h"
 
+#include "dialog_placement.h"
 #include "event_list_model.h"
 #include "form_layout.h"
 
@@ -115,14 +116,21 @@ void ReportOptionsDialog::createControls(Kind kind)
 
 void ReportOptionsDialog::Form_Load()
 {
-    // In the middle of the main window's size, as a screen position.
-    const QSize outer = mainWindow_->frameGeometry().size();
-    move(outer.width() / 2 - width() / 2, outer.height() / 2 - height() / 2);
     const int option = optionOfSortColumn(list_.sortColumn());
     if (option >= 0 && option < static_cast<int>(Opt.size())) {
         // Showing the present column sets it again, which leaves the rows as they are.
         Opt[option]->setChecked(true);
         list_.setSortColumn(sortColumnOfOption(option));
+    }
+}
+
+void ReportOptionsDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Placed once, when loaded; raising an open dialog leaves it where the user put it.
+    if (!placed_) {
+        centreOnMainWindowSize(*this, *mainWindow_);
+        placed_ = true;
     }
 }
 

@@ -35,6 +35,9 @@ public:
     static int optionOfSortColumn(int sortColumn);
     static int sortColumnOfOption(int index);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void Form_Load();
     void createControls(Kind kind);
@@ -43,4 +46,5 @@ private:
     EventListModel& list_;
     std::function<void(const QString&)> writeReport_;
     QWidget* mainWindow_;
+    bool placed_ = false;
 };
