@@ -1,0 +1,172 @@
+#include "form_fixture.h"
+#include "sample_events.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kEmptyEvent =
+    u"Empty historical events cannot be added.\r\rEvents must contain an event and\ra start date "
+    "or end date."_s;
+const QString kInvalidDate = u"Please enter a valid date.\rie: dd mmm yyyy"_s;
+const EditState kAcceptedAndIdle{-1, EditModeIdle, true, true, u""_s, u"Accept Changes"_s, u""_s};
+
+class AcceptTest : public FormTest
+{
+protected:
+    void SetUp() override { openDocument(sampleEvents()); }
+
+    void typeEvent(const EditPanelTexts& texts)
+    {
+        EditPanel& panel = form.panel();
+        typeInto(panel.TitleEd, texts.title);
+        typeInto(panel.StartDateEd, texts.startDate);
+        typeInto(panel.EndDateEd, texts.endDate);
+        typeInto(panel.PlaceEd, texts.place);
+        typeInto(panel.NotesEd, texts.notes);
+        typeInto(panel.SourceEd, texts.source);
+    }
+
+    int positionOf(const QString& title) { return titles().indexOf(title) + 1; }
+};
+
+enum class Outcome
+{
+    Stored,
+    EmptyEvent,
+    InvalidStartDate,
+    InvalidEndDate
+};
+
+struct AcceptCase
+{
+    const char* name;
+    QString title;
+    QString startDate;
+    QString endDate;
+    Outcome outcome;
+};
+
+void PrintTo(const AcceptCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class AcceptingANewEvent : public AcceptTest, public testing::WithParamInterface<AcceptCase>
+{};
+
+TEST_P(AcceptingANewEvent, StoresItOrRefusesWithTheMessage)
+{
+    const AcceptCase& c = GetParam();
+    triggerMenu("mnuAddHistEvent");
+    const EditPanelTexts typed{c.title, c.startDate, c.endDate, u"York "_s, u"Notes"_s, u""_s};
+    typeEvent(typed);
+    clickAccept();
+
+    if (c.outcome == Outcome::Stored) {
+        EXPECT_TRUE(platform.messages.isEmpty())
+            << platform.messageTexts().join(u'|').toStdString();
+        ASSERT_EQ(form.list().count(), 5);
+        EditPanelTexts stored = typed;
+        stored.title = c.title.trimmed();
+        EXPECT_EQ(rowTexts(positionOf(stored.title)), stored);
+        EXPECT_EQ(editState(), kAcceptedAndIdle);
+        EXPECT_EQ(panelTexts(), EditPanelTexts{});
+        return;
+    }
+    ASSERT_EQ(platform.messages.size(), 1);
+    const ScriptedPlatformServices::Message& refusal = platform.messages.first();
+    EXPECT_EQ(refusal.text, c.outcome == Outcome::EmptyEvent ? kEmptyEvent : kInvalidDate);
+    EXPECT_EQ(refusal.buttons, MessageButtons::Ok);
+    EXPECT_EQ(refusal.title, u"Annalex"_s);
+    EXPECT_EQ(panelTexts(), typed);
+    EXPECT_EQ(form.list().count(), 4);
+    EXPECT_EQ(editState(), (EditState{-1, EditModeAdding, false, true, c.title, u"Add Event"_s,
+                                      u"Adding Event"_s}));
+    if (c.outcome == Outcome::InvalidStartDate) {
+        EXPECT_TRUE(form.panel().StartDateEd->hasFocus());
+    } else if (c.outcome == Outcome::InvalidEndDate) {
+        EXPECT_TRUE(form.panel().EndDateEd->hasFocus());
+    }
+}
+
+const AcceptCase kAcceptCases[] = {
+    {"TitleWithoutDates", u"Treaty"_s, u""_s, u""_s, Outcome::EmptyEvent},
+    {"TitleWithBlankDates", u"Treaty"_s, u" "_s, u" "_s, Outcome::EmptyEvent},
+    {"EmptyTitle", u""_s, u"1850"_s, u""_s, Outcome::EmptyEvent},
+    {"OneBlankTitle", u" "_s, u"1850"_s, u""_s, Outcome::EmptyEvent},
+    {"TwoBlankTitle", u"  "_s, u"1850"_s, u""_s, Outcome::Stored},
+    {"WordStartDate", u"Treaty"_s, u"abc"_s, u""_s, Outcome::InvalidStartDate},
+    {"WordEndDate", u"Treaty"_s, u""_s, u"abc"_s, Outcome::InvalidEndDate},
+    {"BothDatesWords", u"Treaty"_s, u"abc"_s, u"def"_s, Outcome::InvalidStartDate},
+    {"DayOutsideItsMonth", u"Treaty"_s, u"32 Jan 1850"_s, u""_s, Outcome::InvalidStartDate},
+    {"TwoBlankStartDate", u"Treaty"_s, u"  "_s, u""_s, Outcome::InvalidStartDate},
+    {"EndDateOnly", u"Treaty"_s, u""_s, u"1851"_s, Outcome::Stored},
+    {"BlankStartWithEnd", u"Treaty"_s, u" "_s, u"1851"_s, Outcome::Stored},
+    {"BareYear", u"Treaty"_s, u"1850"_s, u""_s, Outcome::Stored},
+    {"DayMonthYear", u"Treaty"_s, u"12 Jan 1850"_s, u""_s, Outcome::Stored},
+    {"MonthYear", u"Treaty"_s, u"Jan 1850"_s, u""_s, Outcome::Stored},
+    {"NumericDate", u"Treaty"_s, u"12/1/1850"_s, u""_s, Outcome::Stored},
+    {"NegativeNumber", u"Treaty"_s, u"-5"_s, u""_s, Outcome::Stored},
+    {"DecimalNumber", u"Treaty"_s, u"1.5"_s, u""_s, Outcome::Stored},
+    {"EndBeforeStart", u"Treaty"_s, u"1860"_s, u"1850"_s, Outcome::Stored},
+    {"TitleWithOuterBlanks", u"  Treaty  "_s, u"1850"_s, u""_s, Outcome::Stored},
+};
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, AcceptingANewEvent, testing::ValuesIn(kAcceptCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AcceptTest, ANewEventTakesItsSortedPlaceAndTheButtonItsChangeCaption)
+{
+    triggerMenu("mnuAddHistEvent");
+    ASSERT_EQ(form.panel().Accept->text(), u"Add Event"_s);
+    typeEvent({u"Coronation"_s, u"2 Jun 1953"_s, u""_s, u""_s, u""_s, u""_s});
+    clickAccept();
+    EXPECT_EQ(titles(), (QStringList{u"Armistice"_s, u"Battle of Hastings"_s, u"Coronation"_s,
+                                     u"Great Fire"_s, u"Moon landing"_s}));
+    EXPECT_EQ(form.list().subItem(3, 8), u"19530602"_s);
+    EXPECT_EQ(form.panel().Accept->text(), u"Accept Changes"_s);
+}
+
+TEST_F(AcceptTest, AChangeIsStoredAsTypedWithTheTitleTrimmedAndTheSubTagDropped)
+{
+    clickRow(2);
+    EditPanel& panel = form.panel();
+    eraseByKeyboard(panel.TitleEd);
+    typeInto(panel.TitleEd, u"  Battle of Hastings  "_s);
+    eraseByKeyboard(panel.StartDateEd);
+    typeInto(panel.StartDateEd, u"15 Jun 1850"_s);
+    typeInto(panel.PlaceEd, u"  "_s);
+    typeInto(panel.SubTagEd, u"tag"_s);
+    clickAccept();
+
+    EXPECT_EQ(form.list().count(), 4);
+    const int position = positionOf(u"Battle of Hastings"_s);
+    EditPanelTexts expected = sampleEvent(2);
+    expected.startDate = u"15 Jun 1850"_s;
+    expected.place = u"Hastings  "_s;
+    EXPECT_EQ(rowTexts(position), expected);
+    EXPECT_EQ(form.list().subItem(position, 8), u"18500615"_s);
+    EXPECT_EQ(panel.SubTagEd->text(), u""_s);
+    EXPECT_EQ(editState(), kAcceptedAndIdle);
+}
+
+TEST_F(AcceptTest, AnEventTypedAfterAnAcceptedChangeIsAddedNotWrittenOverAnother)
+{
+    clickRow(1);
+    typeInto(form.panel().PlaceEd, u", Oise"_s);
+    clickAccept();
+    ASSERT_EQ(form.state().SelectedIndex, -1);
+
+    typeEvent({u"Coronation"_s, u"2 Jun 1953"_s, u""_s, u""_s, u""_s, u""_s});
+    clickAccept();
+    EXPECT_EQ(titles(), (QStringList{u"Armistice"_s, u"Battle of Hastings"_s, u"Coronation"_s,
+                                     u"Great Fire"_s, u"Moon landing"_s}));
+    EXPECT_EQ(form.list().subItem(1, 3), u"Rethondes, Oise"_s);
+    EXPECT_EQ(rowTexts(2), sampleEvent(2));
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+#include "form_fixture.h"
+#include "sample_events.h"
+
+#include <QMenu>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// One way of reaching Add and Delete: the Edit menu, the toolbar or the pop-up menu.
+struct Route
+{
+    const char* name;
+    void (*add)(FormFixture&);
+    void (*remove)(FormFixture&);
+};
+
+void PrintTo(const Route& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class EditCommandRoutes : public FormTestWithParam<Route>
+{
+protected:
+    void SetUp() override { openDocument(sampleEvents()); }
+};
+
+TEST_P(EditCommandRoutes, AddPreparesANewEvent)
+{
+    clickRow(2);
+    GetParam().add(*this);
+    EXPECT_EQ(editState(), (EditState{-1, EditModeAdding, true, true, u""_s, u"Add Event"_s,
+                                      u"Adding Event"_s}));
+    EXPECT_TRUE(form.panel().TitleEd->hasFocus());
+}
+
+TEST_P(EditCommandRoutes, DeleteRemovesTheEventShownOnceConfirmed)
+{
+    clickRow(2);
+    answerMessages({MessageAnswer::Ok});
+    GetParam().remove(*this);
+    EXPECT_EQ(platform.messageTexts(), QStringList{u"Delete this event?"_s});
+    EXPECT_EQ(titles(), (QStringList{u"Armistice"_s, u"Great Fire"_s, u"Moon landing"_s}));
+    EXPECT_EQ(form.state().SelectedIndex, -1);
+}
+
+const Route kRoutes[] = {
+    {"Menu", [](FormFixture& f) { f.triggerMenu("mnuAddHistEvent"); },
+     [](FormFixture& f) { f.triggerMenu("mnuDelHistEvent"); }},
+    {"Toolbar", [](FormFixture& f) { f.clickToolbarButton("AddEvent"); },
+     [](FormFixture& f) { f.clickToolbarButton("DeleteEvent"); }},
+    {"PopUp", [](FormFixture& f) { f.triggerMenu("ppU0"); },
+     [](FormFixture& f) { f.triggerMenu("ppU1"); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, EditCommandRoutes, testing::ValuesIn(kRoutes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class PopUpMenuTest : public FormTest
+{
+protected:
+    void SetUp() override
+    {
+        openDocument(sampleEvents());
+        clickRow(2);
+    }
+
+    // Where the pop-up opened, closing it again.
+    QRect popUpPlace()
+    {
+        EXPECT_TRUE(form.ppUP->isVisible());
+        const QRect place = form.ppUP->geometry();
+        form.ppUP->hide();
+        return place;
+    }
+};
+
+TEST_F(PopUpMenuTest, ARightClickOnTheListOrTheBareSurfaceOpensItNearTheMiddle)
+{
+    const EditState before = editState();
+    clickRow(4, Qt::RightButton);
+    const QRect onTheList = popUpPlace();
+    EXPECT_EQ(selectedRow(), 2);
+    EXPECT_EQ(editState(), before);
+
+    QTest::mouseClick(form.ListView1->parentWidget(), Qt::RightButton, {}, QPoint(2, 2));
+    EXPECT_EQ(popUpPlace(), onTheList);
+
+    const QPoint centre = form.mapToGlobal(form.popupMenuPoint());
+    EXPECT_NEAR(onTheList.center().x(), centre.x(), 1);
+    EXPECT_EQ(onTheList.top(), centre.y());
+}
+
+TEST_F(PopUpMenuTest, OffersItsEntriesAndItsCancelDoesNothing)
+{
+    QStringList captions;
+    for (const QAction* entry : form.ppUP->actions())
+        captions.append(entry->isSeparator() ? u"-"_s : entry->text());
+    EXPECT_EQ(captions, (QStringList{u"Add Historical Event"_s, u"Delete Historical Event"_s,
+                                     u"Print"_s, u"-"_s, u"Cancel"_s}));
+
+    const EditState before = editState();
+    triggerMenu("ppU4");
+    form.ppU_Click(3);
+    EXPECT_EQ(editState(), before);
+    EXPECT_EQ(form.list().count(), 4);
+    EXPECT_TRUE(platform.messages.isEmpty());
+}
+
+} // namespace

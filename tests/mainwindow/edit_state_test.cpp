@@ -1,0 +1,410 @@
+#include "form_fixture.h"
+#include "sample_events.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kAcceptChanges = u"Accept Changes"_s;
+const QString kAddEvent = u"Add Event"_s;
+const QString kChangingEvent = u"Changing Event"_s;
+const QString kAddingEvent = u"Adding Event"_s;
+const QString kQuestion = u"Accept changes to details?"_s;
+const QString kInvalidDate = u"Please enter a valid date.\rie: dd mmm yyyy"_s;
+
+// The sample events, opened from a file whose name the selector shows.
+class EditPanelTest : public FormTest
+{
+protected:
+    void SetUp() override
+    {
+        openDocument(sampleEvents());
+        form.Combo1->setEditText(u"EVENTS.HST"_s);
+    }
+};
+
+TEST_F(EditPanelTest, AListClickLoadsTheEventKeepsTheSubTagAndPutsTheCursorInTheTitle)
+{
+    form.panel().SubTagEd->setText(u"kept"_s);
+    clickRow(3);
+    EXPECT_EQ(panelTexts(), sampleEvent(3));
+    EXPECT_EQ(form.panel().SubTagEd->text(), u"kept"_s);
+    EXPECT_TRUE(form.panel().TitleEd->hasFocus());
+    EXPECT_EQ(selectedRow(), 3);
+    EXPECT_EQ(editState(), (EditState{3, EditModeChanging, true, false, u"Great Fire"_s,
+                                      kAcceptChanges, kChangingEvent}));
+    EXPECT_TRUE(platform.messages.isEmpty());
+}
+
+// The edit state after each command, from the sample document with nothing selected.
+struct Transition
+{
+    const char* name;
+    void (*steps)(FormFixture&);
+    EditState expected;
+};
+
+void PrintTo(const Transition& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class EditTransitions : public EditPanelTest, public testing::WithParamInterface<Transition>
+{};
+
+TEST_P(EditTransitions, LeaveTheStateOfTheTable)
+{
+    GetParam().steps(*this);
+    EXPECT_EQ(editState(), GetParam().expected);
+}
+
+void addEvent(FormFixture& f)
+{
+    f.triggerMenu("mnuAddHistEvent");
+}
+
+void deleteEvent(FormFixture& f)
+{
+    f.triggerMenu("mnuDelHistEvent");
+}
+
+const Transition kTransitions[] = {
+    {"ListClick",
+     [](FormFixture& f) { f.clickRow(2); },
+     {2, EditModeChanging, true, false, u"Battle of Hastings"_s, kAcceptChanges, kChangingEvent}},
+    {"KeyInABox",
+     [](FormFixture& f) {
+         f.clickRow(2);
+         f.typeInto(f.form.panel().PlaceEd, u"x"_s);
+     },
+     {2, EditModeChanging, false, false, u"Battle of Hastings"_s, kAcceptChanges, kChangingEvent}},
+    {"DownKey",
+     [](FormFixture& f) {
+         f.clickRow(2);
+         f.pressInList(Qt::Key_Down);
+     },
+     {3, EditModeChanging, true, false, u"Great Fire"_s, kAcceptChanges, kChangingEvent}},
+    {"UpKey",
+     [](FormFixture& f) {
+         f.clickRow(2);
+         f.pressInList(Qt::Key_Up);
+     },
+     {1, EditModeChanging, true, false, u"Armistice"_s, kAcceptChanges, kChangingEvent}},
+    {"DownOnTheLast",
+     [](FormFixture& f) {
+         f.clickRow(4);
+         f.pressInList(Qt::Key_Down);
+     },
+     {4, EditModeChanging, true, false, u"Moon landing"_s, kAcceptChanges, kChangingEvent}},
+    {"UpOnTheFirst",
+     [](FormFixture& f) {
+         f.clickRow(1);
+         f.pressInList(Qt::Key_Up);
+     },
+     {1, EditModeChanging, true, false, u"Armistice"_s, kAcceptChanges, kChangingEvent}},
+    {"EndKeyMovesOnlyTheList",
+     [](FormFixture& f) {
+         f.clickRow(2);
+         f.pressInList(Qt::Key_End);
+     },
+     {2, EditModeChanging, true, false, u"Battle of Hastings"_s, kAcceptChanges, kChangingEvent}},
+    {"CancelWhileAdding",
+     [](FormFixture& f) {
+         addEvent(f);
+         f.typeInto(f.form.panel().TitleEd, u"Coronation"_s);
+         f.clickCancel();
+     },
+     {-1, EditModeIdle, true, true, u""_s, kAddEvent, u""_s}},
+    {"CancelWhileChanging",
+     [](FormFixture& f) {
+         f.clickRow(2);
+         f.eraseByKeyboard(f.form.panel().TitleEd);
+         f.typeInto(f.form.panel().TitleEd, u"Hastings"_s);
+         f.clickCancel();
+     },
+     {2, EditModeChanging, true, false, u"Battle of Hastings"_s, kAcceptChanges, kChangingEvent}},
+    {"Add",
+     [](FormFixture& f) {
+         f.clickRow(2);
+         addEvent(f);
+     },
+     {-1, EditModeAdding, true, true, u""_s, kAddEvent, kAddingEvent}},
+    {"AcceptValid",
+     [](FormFixture& f) {
+         f.clickRow(2);
+         f.typeInto(f.form.panel().PlaceEd, u", Sussex"_s);
+         f.clickAccept();
+     },
+     {-1, EditModeIdle, true, true, u""_s, kAcceptChanges, u""_s}},
+    {"AcceptValidNewEvent",
+     [](FormFixture& f) {
+         addEvent(f);
+         f.typeInto(f.form.panel().TitleEd, u"Coronation"_s);
+         f.typeInto(f.form.panel().StartDateEd, u"2 Jun 1953"_s);
+         f.clickAccept();
+     },
+     {-1, EditModeIdle, true, true, u""_s, kAcceptChanges, u""_s}},
+    {"AcceptRefusedWhileChanging",
+     [](FormFixture& f) {
+         f.clickRow(2);
+         f.typeInto(f.form.panel().StartDateEd, u"x"_s);
+         f.clickAccept();
+     },
+     {2, EditModeChanging, false, false, u"Battle of Hastings"_s, kAcceptChanges, kChangingEvent}},
+    {"AcceptRefusedWhileAdding",
+     [](FormFixture& f) {
+         addEvent(f);
+         f.typeInto(f.form.panel().TitleEd, u"Coronation"_s);
+         f.clickAccept();
+     },
+     {-1, EditModeAdding, false, true, u"Coronation"_s, kAddEvent, kAddingEvent}},
+    {"DeleteConfirmed",
+     [](FormFixture& f) {
+         f.clickRow(2);
+         f.answerMessages({MessageAnswer::Ok});
+         deleteEvent(f);
+     },
+     {-1, EditModeIdle, true, true, u""_s, kAcceptChanges, u""_s}},
+    {"DeleteCancelled",
+     [](FormFixture& f) {
+         f.clickRow(2);
+         f.answerMessages({MessageAnswer::Cancel});
+         deleteEvent(f);
+     },
+     {2, EditModeChanging, true, false, u"Battle of Hastings"_s, kAcceptChanges, kChangingEvent}},
+};
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, EditTransitions, testing::ValuesIn(kTransitions),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditPanelTest, CancelBringsBackTheStoredEventAndSelectsItAgain)
+{
+    clickRow(2);
+    typeInto(form.panel().NotesEd, u" typed"_s);
+    pressInList(Qt::Key_End); // the list moves its selection, the panel stays
+    ASSERT_EQ(selectedRow(), 4);
+    clickCancel();
+    EXPECT_EQ(panelTexts(), sampleEvent(2));
+    EXPECT_EQ(selectedRow(), 2);
+    EXPECT_TRUE(platform.messages.isEmpty());
+}
+
+TEST_F(EditPanelTest, CancelDoesNothingWhileTheSelectorShowsItsDesignText)
+{
+    form.Combo1->setEditText(u"Select File"_s);
+    clickRow(2);
+    typeInto(form.panel().TitleEd, u"!"_s);
+    clickCancel();
+    EXPECT_EQ(form.panel().TitleEd->text(), u"Battle of Hastings!"_s);
+    EXPECT_FALSE(form.state().DetailsSaved);
+}
+
+TEST_F(EditPanelTest, AnEditModeWithoutATextLeavesTheStatusAsItWas)
+{
+    clickRow(2);
+    form.editing().SetEditMode(7);
+    EXPECT_EQ(form.state().EditMode, 7);
+    EXPECT_EQ(form.statusText(), kChangingEvent);
+}
+
+// Every key that reaches a box marks the panel changed, even one that changes no text; Tab only
+// moves the focus.
+struct KeyCase
+{
+    const char* name;
+    const char* box;
+    Qt::Key key;
+    bool marksChanged;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class KeysInTheBoxes : public EditPanelTest, public testing::WithParamInterface<KeyCase>
+{};
+
+TEST_P(KeysInTheBoxes, MarkThePanelChanged)
+{
+    clickRow(2);
+    const EditPanelTexts loaded = panelTexts();
+    QTest::keyClick(form.findChild<QWidget*>(QLatin1StringView(GetParam().box)), GetParam().key);
+    EXPECT_EQ(form.state().DetailsSaved, !GetParam().marksChanged);
+    if (GetParam().key != Qt::Key_X) {
+        EXPECT_EQ(panelTexts(), loaded);
+    }
+
+    clickRow(3);
+    EXPECT_EQ(platform.messageTexts(),
+              GetParam().marksChanged ? QStringList{kQuestion} : QStringList{});
+}
+
+const KeyCase kKeys[] = {
+    {"LetterInTitle", "TitleEd", Qt::Key_X, true},
+    {"LeftInTitle", "TitleEd", Qt::Key_Left, true},
+    {"HomeInPlace", "PlaceEd", Qt::Key_Home, true},
+    {"ShiftInStartDate", "StartDateEd", Qt::Key_Shift, true},
+    {"ControlInEndDate", "EndDateEd", Qt::Key_Control, true},
+    {"DownInNotes", "NotesEd", Qt::Key_Down, true},
+    {"EndInSource", "SourceEd", Qt::Key_End, true},
+    {"LetterInSubTag", "SubTagEd", Qt::Key_X, true},
+    {"TabInTitle", "TitleEd", Qt::Key_Tab, false},
+    {"TabInNotes", "NotesEd", Qt::Key_Tab, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, KeysInTheBoxes, testing::ValuesIn(kKeys),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Leaving an unaccepted edit by a click on another event, or by Down, which leads to the same
+// event: the question, then what each answer does.
+enum class Leave
+{
+    ByClick,
+    ByDownKey
+};
+
+struct PromptCase
+{
+    const char* name;
+    Leave leave;
+    MessageAnswer answer;
+    QString storedTitle; // of the edited event, still second in the list
+    EditState expected;
+    int selectedRow;
+};
+
+void PrintTo(const PromptCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class LeavingAnEdit : public EditPanelTest, public testing::WithParamInterface<PromptCase>
+{};
+
+TEST_P(LeavingAnEdit, AsksAndFollowsTheAnswer)
+{
+    const PromptCase& c = GetParam();
+    clickRow(2);
+    typeInto(form.panel().TitleEd, u"!"_s);
+    answerMessages({c.answer});
+    if (c.leave == Leave::ByClick)
+        clickRow(3);
+    else
+        pressInList(Qt::Key_Down);
+
+    ASSERT_EQ(platform.messageTexts(), QStringList{kQuestion});
+    EXPECT_EQ(platform.messages.first().buttons, MessageButtons::YesNoCancel);
+    EXPECT_EQ(platform.messages.first().defaultAnswer, MessageAnswer::Yes);
+    EXPECT_EQ(platform.messages.first().title, u"Annalex"_s);
+    EXPECT_EQ(form.list().title(2), c.storedTitle);
+    EXPECT_EQ(form.list().count(), 4);
+    EXPECT_EQ(editState(), c.expected);
+    EXPECT_EQ(selectedRow(), c.selectedRow);
+}
+
+const EditState kShowsTheNextEvent{
+    3, EditModeChanging, true, false, u"Great Fire"_s, kAcceptChanges, kChangingEvent};
+const EditState kKeepsTheEdit{
+    2, EditModeChanging, false, false, u"Battle of Hastings!"_s, kAcceptChanges, kChangingEvent};
+const EditState kStoredThenShowsTheNextEvent{
+    3, EditModeChanging, true, true, u"Great Fire"_s, kAcceptChanges, kChangingEvent};
+
+const PromptCase kPromptCases[] = {
+    {"ClickYes", Leave::ByClick, MessageAnswer::Yes, u"Battle of Hastings!"_s,
+     kStoredThenShowsTheNextEvent, 3},
+    {"ClickNo", Leave::ByClick, MessageAnswer::No, u"Battle of Hastings"_s, kShowsTheNextEvent, 3},
+    {"ClickCancel", Leave::ByClick, MessageAnswer::Cancel, u"Battle of Hastings"_s, kKeepsTheEdit,
+     2},
+    {"DownYes", Leave::ByDownKey, MessageAnswer::Yes, u"Battle of Hastings!"_s,
+     kStoredThenShowsTheNextEvent, 3},
+    {"DownNo", Leave::ByDownKey, MessageAnswer::No, u"Battle of Hastings"_s, kShowsTheNextEvent, 3},
+    {"DownCancel", Leave::ByDownKey, MessageAnswer::Cancel, u"Battle of Hastings"_s, kKeepsTheEdit,
+     2},
+};
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, LeavingAnEdit, testing::ValuesIn(kPromptCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditPanelTest, YesStoresAnEditThatMovesTheEventAndLoadsTheClickedEventWhereverItIs)
+{
+    clickRow(1);
+    eraseByKeyboard(form.panel().TitleEd);
+    typeInto(form.panel().TitleEd, u"Zeppelin raid"_s);
+    answerMessages({MessageAnswer::Yes});
+    clickRow(2); // Battle of Hastings, first once the list is sorted again
+    EXPECT_EQ(titles(), (QStringList{u"Battle of Hastings"_s, u"Great Fire"_s, u"Moon landing"_s,
+                                     u"Zeppelin raid"_s}));
+    EXPECT_EQ(panelTexts(), sampleEvent(2));
+    EXPECT_EQ(form.state().SelectedIndex, 1);
+    EXPECT_EQ(selectedRow(), 1);
+}
+
+// A Yes whose Accept is refused keeps the typing as Cancel would, whichever command asked.
+struct RefusedYesCase
+{
+    const char* name;
+    void (*command)(FormFixture&);
+    bool marksFileChanged;
+};
+
+void PrintTo(const RefusedYesCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RefusedYes : public EditPanelTest, public testing::WithParamInterface<RefusedYesCase>
+{};
+
+TEST_P(RefusedYes, KeepsTheTypingAndTheEditedEvent)
+{
+    clickRow(2);
+    typeInto(form.panel().StartDateEd, u"x"_s);
+    answerMessages({MessageAnswer::Yes});
+    GetParam().command(*this);
+
+    EXPECT_EQ(platform.messageTexts(), (QStringList{kQuestion, kInvalidDate}));
+    EXPECT_EQ(form.panel().StartDateEd->text(), u"14 Oct 1066x"_s);
+    EXPECT_EQ(editState(), (EditState{2, EditModeChanging, false, GetParam().marksFileChanged,
+                                      u"Battle of Hastings"_s, kAcceptChanges, kChangingEvent}));
+    EXPECT_EQ(selectedRow(), 2);
+    EXPECT_EQ(rowTexts(2), sampleEvent(2));
+
+    // The edit is still pending: the next command asks again.
+    platform.messages.clear();
+    answerMessages({MessageAnswer::Cancel});
+    clickRow(4);
+    EXPECT_EQ(platform.messageTexts(), QStringList{kQuestion});
+}
+
+const RefusedYesCase kRefusedYesCases[] = {
+    {"ListClick", [](FormFixture& f) { f.clickRow(3); }, false},
+    {"DownKey", [](FormFixture& f) { f.pressInList(Qt::Key_Down); }, false},
+    {"Add", addEvent, true}, // Add marks the file changed before it asks
+};
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, RefusedYes, testing::ValuesIn(kRefusedYesCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditPanelTest, ReloadingTheListForgetsTheEditedEvent)
+{
+    const auto event = [](const char* title, int32_t year) {
+        return FileEvent{.title = title, .start = {.year = year, .month = 6, .day = 15}};
+    };
+    loadHistoryFile("first.hst", {event("Coronation", 1838), event("Jubilee", 1887)});
+    EXPECT_EQ(titles(), (QStringList{u"Coronation"_s, u"Jubilee"_s}));
+    clickRow(2);
+    EXPECT_EQ(form.panel().StartDateEd->text(), u"15 Jun 1887"_s);
+    EXPECT_EQ(form.state().SelectedIndex, 2);
+
+    loadHistoryFile("second.hst", {event("Landing", 1620)});
+    EXPECT_EQ(titles(), QStringList{u"Landing"_s});
+    EXPECT_EQ(form.state().SelectedIndex, -1);
+    EXPECT_EQ(form.statusText(), u"second.hst"_s);
+}
+
+} // namespace
