@@ -271,7 +271,8 @@ bool SaveHistoryFile(DocumentContext& document, const QString& path)
         return false;
     }
     document.view.showAndActivate();
-    document.state.DetailsSaved = true;
+    // Typing in the edit panel that was not accepted is not in the file: it stays to be asked
+    // about, so DetailsSaved keeps its value.
     document.state.FileChanged = false;
     return true;
 }

@@ -66,9 +66,12 @@ void EventEditing::followEditedRow()
         state_.SelectedIndex = editedRow_.isValid() ? editedRow_.row() + 1 : -1;
 }
 
+// An event of the list that was replaced must not stay in the panel, where Accept would add
+// it to the new list.
 void EventEditing::listReplaced()
 {
     setSelectedIndex(-1);
+    ClearEditFields();
 }
 
 int EventEditing::selectedRow() const

@@ -59,7 +59,8 @@ TEST_F(SaveHistoryFileTest, AnEmptyListGivesTheFileWithoutEventsAndTouchesNothin
     EXPECT_EQ(platform.waitPointerShown, 0);
     EXPECT_TRUE(platform.messages.isEmpty());
     EXPECT_FALSE(state.FileChanged);
-    EXPECT_TRUE(state.DetailsSaved);
+    EXPECT_FALSE(state.DetailsSaved)
+        << "typing not accepted in the panel is still to be asked about";
     EXPECT_EQ(state.CurrentFile, u"/elsewhere/current.hst"_s);
 }
 
@@ -89,7 +90,8 @@ TEST_F(SaveHistoryFileTest, WritesTheRowsInTheListsOrderAndShowsItsProgress)
     EXPECT_EQ(platform.waitPointerDepth, 0);
     EXPECT_TRUE(platform.messages.isEmpty());
     EXPECT_FALSE(state.FileChanged);
-    EXPECT_TRUE(state.DetailsSaved);
+    EXPECT_FALSE(state.DetailsSaved)
+        << "typing not accepted in the panel is still to be asked about";
     EXPECT_EQ(state.CurrentFile, u"/elsewhere/current.hst"_s);
 }
 
