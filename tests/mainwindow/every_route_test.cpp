@@ -1,0 +1,208 @@
+// Every menu entry, toolbar button and pop-up entry of the main window: whether it does nothing
+// before a document is open, whether it settles an unaccepted edit first, and that it reaches
+// the command it names.
+#include "file_commands.h"
+#include "form_fixture.h"
+#include "help_commands.h"
+#include "sample_events.h"
+
+#include <QApplication>
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kAcceptQuestion = u"Accept changes to details?"_s;
+
+struct Route
+{
+    const char* name;
+    void (*run)(FormFixture&);
+    // The command does nothing while no document is open.
+    bool needsDocument;
+    // The command asks "Accept changes to details?" before it acts.
+    bool settlesEditFirst;
+    // True once the command has done what it is for.
+    bool (*reached)(FormFixture&);
+};
+
+void PrintTo(const Route& route, std::ostream* out)
+{
+    *out << route.name;
+}
+
+bool printed(FormFixture& f, const char* report)
+{
+    return f.platform.printed.size() == 1 &&
+           f.platform.printed.constFirst().endsWith(QLatin1StringView(report));
+}
+
+bool messageShown(FormFixture& f, const QString& text)
+{
+    return f.platform.messageTexts().contains(text);
+}
+
+bool dialogShown(FormFixture& f, const char* name)
+{
+    const auto* dialog = f.form.findChild<QWidget*>(QLatin1StringView(name));
+    return dialog && dialog->isVisible();
+}
+
+// The About box is modal: it is recorded and closed as soon as it shows.
+void runAbout(FormFixture& f)
+{
+    QTimer::singleShot(0, [&f] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            f.form.setProperty("modalSeen", modal->objectName());
+            modal->close();
+        }
+    });
+    f.triggerMenu("mnuAbout");
+}
+
+void runRecentFile(FormFixture& f)
+{
+    f.platform.settings.insert(u"Annalex/PrevFile/File1"_s, u"/no/such/folder/recent.hst"_s);
+    f.form.files().UpdateRecentFiles(2);
+    f.triggerMenu("mnuPreviousFiles0");
+}
+
+bool newDocumentShown(FormFixture& f)
+{
+    return f.form.windowTitle() == u"Annalex - newfile.hst"_s && f.form.list().count() == 0;
+}
+
+bool fileDialogTitled(FormFixture& f, const QString& title)
+{
+    return f.platform.fileDialogs.size() == 1 &&
+           f.platform.fileDialogs.constFirst().options.title == title;
+}
+
+const Route kRoutes[] = {
+    {"MenuNew", [](FormFixture& f) { f.triggerMenu("mnuNew"); }, false, true, newDocumentShown},
+    {"MenuOpen", [](FormFixture& f) { f.triggerMenu("mnuOpen"); }, false, true,
+     [](FormFixture& f) { return fileDialogTitled(f, u"Open"_s); }},
+    {"MenuScan", [](FormFixture& f) { f.triggerMenu("mnuScan"); }, false, false,
+     [](FormFixture& f) { return messageShown(f, u"Scan for history files?"_s); }},
+    {"MenuSave", [](FormFixture& f) { f.triggerMenu("mnuSave"); }, true, false,
+     [](FormFixture& f) { return fileDialogTitled(f, u"Save As"_s); }},
+    {"MenuSaveAs", [](FormFixture& f) { f.triggerMenu("mnuSaveAs"); }, true, false,
+     [](FormFixture& f) { return fileDialogTitled(f, u"Save As"_s); }},
+    {"MenuPrint", [](FormFixture& f) { f.triggerMenu("mnuPrint"); }, true, true,
+     [](FormFixture& f) { return printed(f, "/report.htm"); }},
+    {"MenuRecentFile", runRecentFile, false, true,
+     [](FormFixture& f) {
+         return messageShown(f, u"Error: could not open file /no/such/folder/recent.hst"_s);
+     }},
+    {"MenuExit", [](FormFixture& f) { f.triggerMenu("mnuExit"); }, false, true,
+     [](FormFixture& f) { return !f.form.isVisible(); }},
+    {"MenuAdd", [](FormFixture& f) { f.triggerMenu("mnuAddHistEvent"); }, true, true,
+     [](FormFixture& f) { return f.form.state().EditMode == EditModeAdding; }},
+    {"MenuDelete", [](FormFixture& f) { f.triggerMenu("mnuDelHistEvent"); }, true, false,
+     [](FormFixture& f) { return messageShown(f, u"Delete this event?"_s); }},
+    {"MenuSimple", [](FormFixture& f) { f.triggerMenu("mnuDetailed"); }, true, true,
+     [](FormFixture& f) { return dialogShown(f, "frmSimpleprint"); }},
+    {"MenuDetailed", [](FormFixture& f) { f.triggerMenu("mnuViewPrint"); }, true, true,
+     [](FormFixture& f) { return dialogShown(f, "frmDetailedprint"); }},
+    {"MenuPrintSelected", [](FormFixture& f) { f.triggerMenu("mnuPrintSelectedEvent"); }, true,
+     false, [](FormFixture& f) { return printed(f, "/specreport.htm"); }},
+    {"MenuContents", [](FormFixture& f) { f.triggerMenu("mnuHelpContents"); }, false, false,
+     [](FormFixture& f) { return f.platform.opened.value(0).endsWith(u"/annalexhelp.htm"_s); }},
+    {"MenuWebSite", [](FormFixture& f) { f.triggerMenu("mnuVisitWeb"); }, false, false,
+     [](FormFixture& f) { return f.platform.opened.value(0) == HelpCommands::defaultWebSite(); }},
+    {"MenuAbout", runAbout, false, false,
+     [](FormFixture& f) { return f.form.property("modalSeen").toString() == u"Form2"_s; }},
+    {"ToolbarNewFile", [](FormFixture& f) { f.clickToolbarButton("NewFile"); }, false, true,
+     newDocumentShown},
+    {"ToolbarOpenFile", [](FormFixture& f) { f.clickToolbarButton("OpenFile"); }, false, true,
+     [](FormFixture& f) { return fileDialogTitled(f, u"Open"_s); }},
+    {"ToolbarAddEvent", [](FormFixture& f) { f.clickToolbarButton("AddEvent"); }, true, true,
+     [](FormFixture& f) { return f.form.state().EditMode == EditModeAdding; }},
+    {"ToolbarDeleteEvent", [](FormFixture& f) { f.clickToolbarButton("DeleteEvent"); }, true, false,
+     [](FormFixture& f) { return messageShown(f, u"Delete this event?"_s); }},
+    {"ToolbarSaveFile", [](FormFixture& f) { f.clickToolbarButton("SaveFile"); }, true, false,
+     [](FormFixture& f) { return fileDialogTitled(f, u"Save As"_s); }},
+    {"ToolbarPrint", [](FormFixture& f) { f.clickToolbarButton("Print"); }, true, false,
+     [](FormFixture& f) { return printed(f, "/report.htm"); }},
+    {"ToolbarHelp", [](FormFixture& f) { f.clickToolbarButton("Help"); }, false, false,
+     [](FormFixture& f) { return f.platform.opened.value(0).endsWith(u"/annalexhelp.htm"_s); }},
+    {"PopUpAdd", [](FormFixture& f) { f.triggerMenu("ppU0"); }, true, true,
+     [](FormFixture& f) { return f.form.state().EditMode == EditModeAdding; }},
+    {"PopUpDelete", [](FormFixture& f) { f.triggerMenu("ppU1"); }, true, false,
+     [](FormFixture& f) { return messageShown(f, u"Delete this event?"_s); }},
+    {"PopUpPrint", [](FormFixture& f) { f.triggerMenu("ppU2"); }, false, false,
+     [](FormFixture& f) { return printed(f, "/report.htm"); }},
+};
+
+class EveryRoute : public FormTestWithParam<Route>
+{
+protected:
+    // A new document of four events, the second shown for changing.
+    void openSampleDocument()
+    {
+        triggerMenu("mnuNew");
+        openDocument(sampleEvents());
+        clickRow(2);
+        platform.messages.clear();
+    }
+
+    bool nothingHappened()
+    {
+        return platform.messages.isEmpty() && platform.fileDialogs.isEmpty() &&
+               platform.printed.isEmpty() && platform.opened.isEmpty() && form.isVisible() &&
+               form.windowTitle() == u"Annalex"_s && form.state().EditMode == EditModeUnset;
+    }
+};
+
+TEST_P(EveryRoute, BeforeADocumentIsOpenOnlyTheCommandsThatNeedNoneRun)
+{
+    answerMessages({MessageAnswer::Cancel});
+    GetParam().run(*this);
+    if (GetParam().needsDocument)
+        EXPECT_TRUE(nothingHappened());
+    else
+        EXPECT_TRUE(GetParam().reached(*this));
+}
+
+TEST_P(EveryRoute, WithAnUnacceptedEditOnlyTheCommandsThatSettleItAsk)
+{
+    openSampleDocument();
+    typeInto(form.panel().PlaceEd, u"!"_s);
+    answerMessages({MessageAnswer::Cancel, MessageAnswer::Cancel});
+
+    GetParam().run(*this);
+
+    if (GetParam().settlesEditFirst) {
+        EXPECT_EQ(platform.messageTexts().value(0), kAcceptQuestion);
+        EXPECT_FALSE(GetParam().reached(*this)) << "Cancel stops the command";
+        EXPECT_FALSE(form.state().DetailsSaved);
+    } else {
+        EXPECT_NE(platform.messageTexts().value(0), kAcceptQuestion);
+        EXPECT_TRUE(GetParam().reached(*this));
+    }
+}
+
+TEST_P(EveryRoute, WithADocumentOpenEveryRouteReachesItsCommand)
+{
+    openSampleDocument();
+    answerMessages({MessageAnswer::Cancel});
+    GetParam().run(*this);
+    EXPECT_TRUE(GetParam().reached(*this));
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, EveryRoute, testing::ValuesIn(kRoutes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FormTest, TheDisabledAuthorEntryAndThePopUpsCancelDoNothing)
+{
+    openDocument(sampleEvents());
+    EXPECT_FALSE(action("mnuAuthor")->isEnabled());
+    triggerMenu("mnuAuthor");
+    triggerMenu("ppU4");
+    EXPECT_TRUE(platform.messages.isEmpty());
+    EXPECT_TRUE(platform.printed.isEmpty());
+    EXPECT_EQ(form.list().count(), 4);
+}
+
+} // namespace
