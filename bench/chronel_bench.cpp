@@ -9,12 +9,10 @@
 // "read_through_exports" times fnChronel to close_Chronel; in the same iterations it times a
 // plain read() of the file into a 64 KiB buffer, giving plain_read_bytes_per_second and
 // ratio_to_plain_read (time through the exports / time of the plain read).
-#include "chronel.h"
+#include "bench_support.h"
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
@@ -24,37 +22,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
-constexpr int32_t kEventCount = 0xFFFF;
 constexpr std::size_t kTextVariants = 16;
-constexpr int32_t kReadBufferSize = 1001;
-
-struct TextLengths
-{
-    const char* name;
-    std::size_t title, place, notes, source, subTag;
-    bool varied; // lengths spread a quarter either side of the nominal one
-};
-
-constexpr TextLengths kRealistic{"realistic", 30, 20, 60, 30, 10, true};
-constexpr TextLengths kMaximal{"maximal", 1000, 1000, 1000, 1000, 1000, false};
-
-// A text of the given length cut from running prose; it never ends in a space, which the writer
-// would trim.
-std::string proseOfLength(std::size_t length, std::size_t offset)
-{
-    static const std::string kProse =
-        "In the spring the river rose over the town walls and the council met at the abbey to "
-        "decide on new dykes.\r\nThe chronicle names the masons, the cost and the days of work. ";
-    std::string text;
-    text.reserve(length);
-    for (std::size_t i = 0; i < length; ++i)
-        text.push_back(kProse[(offset + i) % kProse.size()]);
-    if (!text.empty() && text.back() == ' ')
-        text.back() = '.';
-    return text;
-}
 
 std::vector<std::string> variantsOf(std::size_t nominal, bool varied)
 {
@@ -78,73 +47,29 @@ struct EventTexts
     {}
 
     // Field texts rotate at different paces so that neighbouring events differ.
+    EventFields fieldsOf(int32_t index)
+    {
+        const auto pick = [index](std::vector<std::string>& variants, int32_t pace) {
+            return variants[static_cast<std::size_t>(index / pace) % variants.size()].data();
+        };
+        const int32_t year = 1000 + index % 1000;
+        const int32_t month = 1 + index % 12;
+        return {pick(titles, 1),     pick(places, 3),   pick(notes, 5),
+                pick(sources, 7),    pick(subTags, 11), {year, month, 1 + index % 28},
+                {year + 1, month, 0}};
+    }
+
     std::vector<std::string> titles, places, notes, sources, subTags;
 };
 
-void writeEvent(EventTexts& texts, int32_t index)
-{
-    const auto pick = [index](std::vector<std::string>& variants, int32_t pace) {
-        return variants[static_cast<std::size_t>(index / pace) % variants.size()].data();
-    };
-    const int32_t year = 1000 + index % 1000;
-    Chronel_writeNextEvent();
-    Chronel_writeEventName(pick(texts.titles, 1));
-    Chronel_writeEventDate(year, 1 + index % 12, 1 + index % 28, 0, 0);
-    Chronel_writeEventDate(year + 1, 1 + index % 12, 0, 0, 0);
-    Chronel_writeEventPlace(pick(texts.places, 3));
-    Chronel_writeEventNote(pick(texts.notes, 5), pick(texts.sources, 7), pick(texts.subTags, 11));
-}
-
-// Everything but the close: false when the file cannot be created.
 bool writeEventsUntilClose(const std::string& path, EventTexts& texts)
 {
-    if (write_Chronel(path.c_str()) != 1)
-        return false;
-    for (int32_t index = 0; index < kEventCount; ++index)
-        writeEvent(texts, index);
-    return true;
+    return ::writeEventsUntilClose(path, [&texts](int32_t index) { return texts.fieldsOf(index); });
 }
 
 bool writeFile(const std::string& path, EventTexts& texts)
 {
     return writeEventsUntilClose(path, texts) && close_ChronelOut() == 0;
-}
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// The benchmark files live in a folder of their own, removed at exit.
-class BenchFolder
-{
-public:
-    BenchFolder()
-    {
-        std::string pattern = fs::temp_directory_path() / "chronel-bench-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            throw fs::filesystem_error("cannot create the benchmark folder", pattern,
-                                       std::make_error_code(std::errc::io_error));
-        path_ = pattern;
-    }
-    ~BenchFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    BenchFolder(const BenchFolder&) = delete;
-    BenchFolder& operator=(const BenchFolder&) = delete;
-
-    std::string file(const std::string& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
-
-BenchFolder& benchFolder()
-{
-    static BenchFolder folder;
-    return folder;
 }
 
 void reportFileRates(benchmark::State& state, uint64_t fileSize)
@@ -194,31 +119,6 @@ void writeWithCloseAndFsync(benchmark::State& state, TextLengths lengths)
     state.counters["close_share"] = closeSeconds / totalSeconds;
 }
 
-// Reads every event the way the editor does; false when the file does not read back whole.
-bool readThroughExports(const std::string& path, std::vector<char>& buffers)
-{
-    char* name = buffers.data();
-    char* place = name + kReadBufferSize;
-    char* notes = place + kReadBufferSize;
-    char* source = notes + kReadBufferSize;
-    char* subTag = source + kReadBufferSize;
-    const int32_t count = fnChronel(path.c_str());
-    bool whole = count == kEventCount;
-    for (int32_t event = 0; event < count; ++event) {
-        int32_t year, month, day;
-        unsigned char dateType, qualifier;
-        whole &= Chronel_getNextEvent() == 0;
-        Chronel_getEventName(name, kReadBufferSize);
-        Chronel_getEventDate(&year, &month, &day, &dateType, &qualifier);
-        Chronel_getEventDate(&year, &month, &day, &dateType, &qualifier);
-        Chronel_getEventPlace(place, kReadBufferSize);
-        Chronel_getEventNote(notes, kReadBufferSize, source, kReadBufferSize, subTag,
-                             kReadBufferSize);
-        benchmark::DoNotOptimize(buffers.data());
-    }
-    return close_Chronel() == 0 && whole;
-}
-
 bool readPlainly(const std::string& path, std::vector<char>& buffer)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -229,15 +129,6 @@ bool readPlainly(const std::string& path, std::vector<char>& buffer)
         benchmark::DoNotOptimize(buffer.data());
     ::close(fd);
     return got == 0;
-}
-
-// Seconds the read took, or a negative value when it failed.
-template <typename Read> double secondsOf(Read read)
-{
-    const auto start = Clock::now();
-    const bool whole = read();
-    const double seconds = secondsSince(start);
-    return whole ? seconds : -1;
 }
 
 void readEvents(benchmark::State& state, TextLengths lengths)
@@ -251,33 +142,23 @@ void readEvents(benchmark::State& state, TextLengths lengths)
         state.SkipWithError("cannot write or read the benchmark file");
         return;
     }
-    const auto plainRead = [&] {
-        return secondsOf([&] { return readPlainly(path, plainBuffer); });
-    };
+    const auto plainRead = [&] { return timeOf([&] { return readPlainly(path, plainBuffer); }); };
     const auto exportRead = [&] {
-        return secondsOf([&] { return readThroughExports(path, fieldBuffers); });
+        return timeOf([&] { return readThroughExports(path, fieldBuffers); });
     };
     double exportSeconds = 0;
     double plainSeconds = 0;
-    bool plainFirst = true;
+    TakingTurns turns;
     for (auto _ : state) {
-        // Taking turns spreads over both reads whatever the first read of a round pays more.
-        double plain, exports;
-        if (plainFirst) {
-            plain = plainRead();
-            exports = exportRead();
-        } else {
-            exports = exportRead();
-            plain = plainRead();
-        }
-        plainFirst = !plainFirst;
-        if (plain < 0 || exports < 0) {
+        std::optional<Elapsed> plain, exports;
+        turns.run([&] { plain = plainRead(); }, [&] { exports = exportRead(); });
+        if (!plain || !exports) {
             state.SkipWithError("cannot read the benchmark file back");
             return;
         }
-        state.SetIterationTime(exports);
-        exportSeconds += exports;
-        plainSeconds += plain;
+        state.SetIterationTime(exports->wall);
+        exportSeconds += exports->wall;
+        plainSeconds += plain->wall;
     }
     const uint64_t fileSize = fs::file_size(path);
     reportFileRates(state, fileSize);
@@ -306,14 +187,8 @@ void registerFor(const TextLengths& lengths)
 
 } // namespace
 
-int main(int argc, char** argv)
+void registerLibraryBenchmarks()
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     registerFor(kRealistic);
     registerFor(kMaximal);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }

@@ -1,0 +1,28 @@
+// The benchmark program: the history file library's exports and, when the editor is built, its
+// document and its disk walk.
+#include "bench_support.h"
+
+#include <benchmark/benchmark.h>
+
+#ifdef ANNALEX_BENCH_EDITOR
+#include <QCoreApplication>
+#include <QLocale>
+#endif
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    registerLibraryBenchmarks();
+#ifdef ANNALEX_BENCH_EDITOR
+    QCoreApplication application(argc, argv);
+    // Dates and text order as an English-speaking user in the United States has them.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    registerDocumentBenchmarks();
+    registerFolderWalkBenchmarks();
+#endif
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

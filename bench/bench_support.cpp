@@ -1,0 +1,117 @@
+#include "bench_support.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+std::string proseOfLength(std::size_t length, std::size_t offset)
+{
+    static const std::string kProse =
+        "In the spring the river rose over the town walls and the council met at the abbey to "
+        "decide on new dykes.\r\nThe chronicle names the masons, the cost and the days of work. ";
+    std::string text;
+    text.reserve(length);
+    for (std::size_t i = 0; i < length; ++i)
+        text.push_back(kProse[(offset + i) % kProse.size()]);
+    if (!text.empty() && text.back() == ' ')
+        text.back() = '.';
+    return text;
+}
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+Moment Moment::now()
+{
+    timespec cpu{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    return {Clock::now(),
+            static_cast<double>(cpu.tv_sec) + static_cast<double>(cpu.tv_nsec) * 1e-9};
+}
+
+Elapsed& Elapsed::operator+=(const Elapsed& other)
+{
+    wall += other.wall;
+    cpu += other.cpu;
+    return *this;
+}
+
+Elapsed operator-(const Moment& end, const Moment& start)
+{
+    return {std::chrono::duration<double>(end.wall - start.wall).count(),
+            end.cpuSeconds - start.cpuSeconds};
+}
+
+benchmark::Counter perIteration(double seconds)
+{
+    return benchmark::Counter(seconds * 1e3, benchmark::Counter::kAvgIterations);
+}
+
+void reportAgainst(benchmark::State& state, const std::string& ratio, const std::string& partner,
+                   const Elapsed& measured, const Elapsed& partnerTime)
+{
+    state.counters["cpu_ms"] = perIteration(measured.cpu);
+    state.counters[partner + "_ms"] = perIteration(partnerTime.wall);
+    state.counters[partner + "_cpu_ms"] = perIteration(partnerTime.cpu);
+    state.counters[ratio] = measured.wall / partnerTime.wall;
+    state.counters[ratio + "_cpu"] = measured.cpu / partnerTime.cpu;
+}
+
+BenchFolder::BenchFolder()
+{
+    std::string pattern = fs::temp_directory_path() / "annalex-bench-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        throw fs::filesystem_error("cannot create the benchmark folder", pattern,
+                                   std::make_error_code(std::errc::io_error));
+    path_ = pattern;
+}
+
+BenchFolder::~BenchFolder()
+{
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+BenchFolder& benchFolder()
+{
+    static BenchFolder folder;
+    return folder;
+}
+
+void writeEventFields(const EventFields& event)
+{
+    Chronel_writeNextEvent();
+    Chronel_writeEventName(event.title);
+    Chronel_writeEventDate(event.start[0], event.start[1], event.start[2], 0, 0);
+    Chronel_writeEventDate(event.end[0], event.end[1], event.end[2], 0, 0);
+    Chronel_writeEventPlace(event.place);
+    Chronel_writeEventNote(event.notes, event.source, event.subTag);
+}
+
+bool readThroughExports(const std::string& path, std::vector<char>& buffers)
+{
+    char* name = buffers.data();
+    char* place = name + kReadBufferSize;
+    char* notes = place + kReadBufferSize;
+    char* source = notes + kReadBufferSize;
+    char* subTag = source + kReadBufferSize;
+    const int32_t count = fnChronel(path.c_str());
+    bool whole = count == kEventCount;
+    for (int32_t event = 0; event < count; ++event) {
+        int32_t year, month, day;
+        unsigned char dateType, qualifier;
+        whole &= Chronel_getNextEvent() == 0;
+        Chronel_getEventName(name, kReadBufferSize);
+        Chronel_getEventDate(&year, &month, &day, &dateType, &qualifier);
+        Chronel_getEventDate(&year, &month, &day, &dateType, &qualifier);
+        Chronel_getEventPlace(place, kReadBufferSize);
+        Chronel_getEventNote(notes, kReadBufferSize, source, kReadBufferSize, subTag,
+                             kReadBufferSize);
+        benchmark::DoNotOptimize(buffers.data());
+    }
+    return close_Chronel() == 0 && whole;
+}
