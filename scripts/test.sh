@@ -18,6 +18,7 @@ run_suite() {
 }
 
 run_suite normal -DCMAKE_BUILD_TYPE=RelWithDebInfo
+export LSAN_OPTIONS=suppressions=$root/tests/sanitizer/lsan.supp
 run_suite sanitize -DCMAKE_BUILD_TYPE=Debug -DANNALEX_SANITIZE=ON
 
 echo "== fuzzing"
