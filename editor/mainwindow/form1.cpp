@@ -92,7 +92,6 @@ Form1::Form1(PlatformServices& platform, QWidget* parent)
     Combo1 = new QComboBox(Toolbar1);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(true);
-    Combo1->setEditText(QStringLiteral("Select File"));
     createStatusBar();
     createMenus();
     createPopUpMenu();
@@ -286,6 +285,8 @@ void Form1::Form_Initialize()
     setSaveCommandsEnabled(false);
     files_->UpdateRecentFiles(2);
     scan_->LoadFoundFiles();
+    // Filling the list picks its first entry; the selector starts by asking for a choice.
+    Combo1->setEditText(QStringLiteral("Select File"));
 }
 
 void Form1::Form_Load()

@@ -1,0 +1,259 @@
+// The scan from the File menu on the real window: its question and report, the selector and the
+// list it leaves, the progress it shows, and what it leaves alone.
+#include "scan_fixture.h"
+
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Message = ScriptedPlatformServices::Message;
+
+void expectMessage(const Message& message, const QString& text, MessageButtons buttons)
+{
+    EXPECT_EQ(message.text, text);
+    EXPECT_EQ(message.buttons, buttons);
+    EXPECT_EQ(message.defaultAnswer, MessageAnswer::Ok);
+    EXPECT_EQ(message.title, u"Annalex"_s);
+}
+
+// True when `part` appears in `whole` in the same order, not necessarily side by side.
+bool inOrderWithin(const QStringList& part, const QStringList& whole)
+{
+    qsizetype from = 0;
+    for (const QString& text : part) {
+        from = whole.indexOf(text, from);
+        if (from < 0)
+            return false;
+        ++from;
+    }
+    return true;
+}
+
+TEST_F(ScanTest, ListsTheFilesFoundKeepsTheListAndReportsTheEnd)
+{
+    const QString first = makeFile(u"first.hst"_s);
+    const QString second = makeFile(u"Sub/Second.HST"_s);
+    makeFile(u"Sub/Install.HST"_s);
+    makeFile(u"notes.txt"_s);
+
+    scan();
+
+    ASSERT_EQ(platform.messages.size(), 2);
+    expectMessage(platform.messages[0], u"Scan for history files?"_s, MessageButtons::OkCancel);
+    expectMessage(platform.messages[1], u"Scan complete."_s, MessageButtons::Ok);
+    EXPECT_EQ(selectorEntries(), (QStringList{first, second}));
+    EXPECT_EQ(form.Combo1->currentText(), first);
+    EXPECT_EQ(diskFiles(), diskFilesOf({first, second}));
+    EXPECT_EQ(form.ProgressBar1->value(), 0);
+    EXPECT_EQ(form.statusText(), u""_s);
+    EXPECT_EQ(platform.waitPointerShown, 1);
+    EXPECT_EQ(platform.waitPointerDepth, 0);
+    EXPECT_FALSE(form.files().SuppressComboClick);
+    // Showing the first path opened nothing.
+    EXPECT_EQ(form.state().CurrentFile, u""_s);
+    EXPECT_EQ(form.windowTitle(), u"Annalex"_s);
+}
+
+TEST_F(ScanTest, SearchesEachDiskInTurnAdvancingTheBarByAnEqualShare)
+{
+    QStringList roots, found;
+    for (const QString& name : {u"three"_s, u"one"_s, u"two"_s}) {
+        found.append(makeFile(name + u"/f.hst"));
+        roots.append(diskPath(name));
+    }
+    searchDisks(roots);
+    // The scan lets the window paint: a timer sees what status panel 1 shows meanwhile.
+    QTimer watcher;
+    QStringList shown;
+    QObject::connect(&watcher, &QTimer::timeout, [this, &shown] {
+        if (shown.isEmpty() || shown.constLast() != form.statusText())
+            shown.append(form.statusText());
+    });
+    QList<int> progress;
+    QObject::connect(form.ProgressBar1, &QProgressBar::valueChanged, &watcher,
+                     [&progress](int value) { progress.append(value); });
+    watcher.start(0);
+
+    scan();
+    watcher.stop();
+
+    EXPECT_EQ(progress, (QList<int>{33, 67, 100, 0}));
+    EXPECT_EQ(selectorEntries(), found);
+    EXPECT_TRUE(inOrderWithin(roots, shown)) << qPrintable(shown.join(u" | "));
+    EXPECT_EQ(form.statusText(), u""_s);
+}
+
+TEST_F(ScanTest, FindingNothingEmptiesTheSelectorAndItsList)
+{
+    writeBytes(diskFilesPath(), diskFilesOf({u"/old/events.hst"_s}));
+    const auto earlier = restart();
+    earlier->scan().disks = [this] { return QStringList{diskPath()}; };
+    makeFile(u"Install.hst"_s);
+    makeFile(u"sub/events.txt"_s);
+
+    answerMessages({MessageAnswer::Ok});
+    earlier->findChild<QAction*>(u"mnuScan"_s)->trigger();
+
+    EXPECT_EQ(earlier->Combo1->count(), 0);
+    EXPECT_EQ(earlier->Combo1->currentText(), u""_s);
+    EXPECT_EQ(platform.messageTexts(),
+              (QStringList{u"Scan for history files?"_s, u"Scan complete."_s}));
+    ASSERT_TRUE(std::filesystem::exists(diskFilesPath()));
+    EXPECT_EQ(diskFiles(), Bytes{});
+    const auto next = restart();
+    EXPECT_EQ(next->Combo1->count(), 0);
+    EXPECT_EQ(next->Combo1->currentText(), u"Select File"_s);
+}
+
+TEST_F(ScanTest, AListThatCannotBeKeptStillFillsTheSelectorForThisRun)
+{
+    // A folder where the list belongs stops it from being written, even for the superuser.
+    std::filesystem::create_directory(diskFilesPath());
+    const QString found = makeFile(u"found.hst"_s);
+
+    scan();
+
+    EXPECT_EQ(selectorEntries(), QStringList{found});
+    EXPECT_EQ(form.Combo1->currentText(), found);
+    EXPECT_EQ(platform.messageTexts(),
+              (QStringList{u"Scan for history files?"_s, u"Scan complete."_s}));
+    EXPECT_TRUE(std::filesystem::is_directory(diskFilesPath()));
+}
+
+TEST_F(ScanTest, CancelLeavesTheSelectorAsItWas)
+{
+    makeFile(u"found.hst"_s);
+    form.Combo1->addItems({u"/a.hst"_s, u"/b.hst"_s});
+    form.Combo1->setEditText(u"Select File"_s);
+    int searched = 0;
+    form.scan().disks = [&searched] {
+        ++searched;
+        return QStringList{};
+    };
+
+    scan(MessageAnswer::Cancel);
+
+    EXPECT_EQ(platform.messageTexts(), QStringList{u"Scan for history files?"_s});
+    EXPECT_EQ(selectorEntries(), (QStringList{u"/a.hst"_s, u"/b.hst"_s}));
+    EXPECT_EQ(form.Combo1->currentText(), u"Select File"_s);
+    EXPECT_EQ(searched, 0);
+    EXPECT_FALSE(std::filesystem::exists(diskFilesPath()));
+    EXPECT_EQ(platform.waitPointerShown, 0);
+}
+
+TEST_F(ScanTest, ShowsTheFirstPathFoundAndOpensOnlyWhatTheUserPicks)
+{
+    const QString first = makeHistoryFile(u"first.hst"_s, "First event");
+    const QString second = makeHistoryFile(u"sub/second.hst"_s, "Second event");
+
+    scan();
+    ASSERT_EQ(selectorEntries(), (QStringList{first, second}));
+    EXPECT_EQ(form.Combo1->currentText(), first);
+    EXPECT_EQ(form.state().CurrentFile, u""_s);
+    EXPECT_EQ(form.list().count(), 0);
+
+    QTest::keyClick(form.Combo1, Qt::Key_Down);
+
+    EXPECT_EQ(form.state().CurrentFile, second);
+    EXPECT_EQ(titles(), QStringList{u"Second event"_s});
+    EXPECT_EQ(platform.messageTexts(),
+              (QStringList{u"Scan for history files?"_s, u"Scan complete."_s}));
+}
+
+TEST_F(ScanTest, TheScansOwnChangeOfTheSelectorOpensNothing)
+{
+    const QString found = makeHistoryFile(u"found.hst"_s, "Found event");
+
+    form.scan().scanDrives();
+    EXPECT_EQ(form.Combo1->currentText(), found);
+    EXPECT_TRUE(form.files().SuppressComboClick);
+
+    // The pick the toolkit may report for that change only clears the flag.
+    form.files().Combo1_Click();
+
+    EXPECT_FALSE(form.files().SuppressComboClick);
+    EXPECT_EQ(form.state().CurrentFile, u""_s);
+    EXPECT_EQ(form.list().count(), 0);
+    EXPECT_TRUE(platform.messages.isEmpty());
+}
+
+TEST_F(ScanTest, LeavesTheDocumentAndTheEditUnderWayAlone)
+{
+    const QString open =
+        loadHistoryFile("open.hst", {{"Battle", {1850, 6, 15}}, {"Treaty", {1851}}});
+    clickRow(2);
+    typeInto(form.panel().TitleEd, u" signed"_s);
+    EditState before = editState();
+    ASSERT_EQ(before.selectedIndex, 2);
+    ASSERT_FALSE(before.detailsSaved);
+    const QString found = makeFile(u"found.hst"_s);
+
+    scan();
+
+    // Neither the pending edit nor the file is asked about; only status panel 1 is emptied.
+    EXPECT_EQ(platform.messageTexts(),
+              (QStringList{u"Scan for history files?"_s, u"Scan complete."_s}));
+    before.status.clear();
+    EXPECT_EQ(editState(), before);
+    EXPECT_EQ(form.state().CurrentFile, open);
+    EXPECT_EQ(titles(), (QStringList{u"Battle"_s, u"Treaty"_s}));
+    EXPECT_EQ(form.Combo1->currentText(), found);
+}
+
+TEST_F(ScanTest, KeepsTheNamesAsTheDiskGivesThemForTheNextStart)
+{
+    const QString accented = makeFile(u"Événements.HST"_s);
+    const QString mixed = makeFile(u"MiXeD/lower.hst"_s);
+
+    scan();
+
+    EXPECT_EQ(selectorEntries(), (QStringList{accented, mixed}));
+    EXPECT_EQ(diskFiles(), diskFilesOf({accented, mixed}));
+    const auto next = restart();
+    EXPECT_EQ(entriesOf(*next->Combo1), (QStringList{accented, mixed}));
+}
+
+// Where the keyboard focus is after a scan.
+struct FocusCase
+{
+    const char* name;
+    bool panelUnlocked;
+    bool findsFiles;
+    bool focusOnTitle;
+};
+
+void PrintTo(const FocusCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ScanFocusTest : public ScanTestWithParam<FocusCase>
+{};
+
+TEST_P(ScanFocusTest, MovesToTheTitleOnlyWhenThereIsAPathAndAPanelToEdit)
+{
+    if (GetParam().panelUnlocked)
+        openDocument();
+    if (GetParam().findsFiles)
+        makeFile(u"found.hst"_s);
+    form.ListView1->setFocus();
+    ASSERT_TRUE(form.ListView1->hasFocus());
+
+    scan();
+
+    EXPECT_EQ(form.panel().TitleEd->hasFocus(), GetParam().focusOnTitle);
+    EXPECT_EQ(form.ListView1->hasFocus(), !GetParam().focusOnTitle);
+}
+
+const FocusCase kFocusCases[] = {
+    {"FoundWithThePanelInUse", true, true, true},
+    {"NothingFound", true, false, false},
+    {"PanelLockedAtStartUp", false, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Discovery, ScanFocusTest, testing::ValuesIn(kFocusCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

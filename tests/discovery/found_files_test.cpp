@@ -1,0 +1,125 @@
+// The found-files list kept between runs: its file byte for byte, files written by other tools,
+// and the selector the start-up fills from it.
+#include "found_files.h"
+#include "scan_fixture.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class FoundFilesTest : public testing::Test
+{
+protected:
+    QString pathOf(const char* name) const { return QString::fromStdString(folder.file(name)); }
+    QString listPath() const { return pathOf("diskfiles.txt"); }
+
+    TempDir folder;
+};
+
+TEST_F(FoundFilesTest, EntriesAreWrittenAsWindows1252LinesEndedByCrLfAndReadBack)
+{
+    const QStringList entries = {u"/home/ann/EVENTS.HST"_s, u"/home/ann/Événements.hst"_s,
+                                 u"/run/media/ann/USB Stick/€ prices.hst"_s};
+
+    ASSERT_TRUE(SaveFoundFiles(listPath(), entries));
+
+    const std::string expected = "/home/ann/EVENTS.HST\r\n"
+                                 "/home/ann/\xC9v\xE9nements.hst\r\n"
+                                 "/run/media/ann/USB Stick/\x80 prices.hst\r\n";
+    EXPECT_EQ(readBytes(listPath().toStdString()), Bytes(expected.begin(), expected.end()));
+    EXPECT_EQ(LoadFoundFiles(listPath()), entries);
+}
+
+TEST_F(FoundFilesTest, AnEmptyListReplacesTheFileWithAnEmptyOne)
+{
+    ASSERT_TRUE(SaveFoundFiles(listPath(), {u"/old/list.hst"_s}));
+    ASSERT_TRUE(SaveFoundFiles(listPath(), {}));
+    EXPECT_EQ(readBytes(listPath().toStdString()), Bytes{});
+    EXPECT_EQ(LoadFoundFiles(listPath()), QStringList{});
+}
+
+TEST_F(FoundFilesTest, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft)
+{
+    EXPECT_FALSE(SaveFoundFiles(pathOf("missing/diskfiles.txt"), {u"/a.hst"_s}));
+    // A folder standing where the file belongs is left as it is.
+    std::filesystem::create_directory(listPath().toStdString());
+    EXPECT_FALSE(SaveFoundFiles(listPath(), {u"/a.hst"_s}));
+    EXPECT_TRUE(std::filesystem::is_directory(listPath().toStdString()));
+}
+
+TEST_F(FoundFilesTest, AMissingFileGivesNoEntries)
+{
+    EXPECT_EQ(LoadFoundFiles(listPath()), QStringList{});
+}
+
+// Files the editor did not write itself: every line is taken as it stands.
+struct ForeignList
+{
+    const char* name;
+    std::string bytes;
+    QStringList entries;
+};
+
+void PrintTo(const ForeignList& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ForeignListTest : public testing::TestWithParam<ForeignList>
+{
+protected:
+    TempDir folder;
+};
+
+TEST_P(ForeignListTest, GivesItsLinesAsTheyStand)
+{
+    const std::string path = folder.file("diskfiles.txt");
+    writeBytes(path, Bytes(GetParam().bytes.begin(), GetParam().bytes.end()));
+    EXPECT_EQ(LoadFoundFiles(QString::fromStdString(path)), GetParam().entries);
+}
+
+const ForeignList kForeignLists[] = {
+    {"LowerCase",
+     "c:\\data\\events.hst\r\n/home/ann/old events.hst\r\n",
+     {u"c:\\data\\events.hst"_s, u"/home/ann/old events.hst"_s}},
+    {"EmptyLine", "/a.hst\r\n\r\n/b.hst\r\n", {u"/a.hst"_s, u""_s, u"/b.hst"_s}},
+    {"LineFeedsOnly", "/a.hst\n/b.hst\n", {u"/a.hst"_s, u"/b.hst"_s}},
+    {"LastLineUnended", "/a.hst\r\n/b.hst", {u"/a.hst"_s, u"/b.hst"_s}},
+    {"Windows1252", "/home/\xC9mile/\xE9v\xE9nements.hst\r\n", {u"/home/Émile/événements.hst"_s}},
+    {"Empty", "", {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Discovery, ForeignListTest, testing::ValuesIn(kForeignLists),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The start-up reads the list into the selector and opens nothing.
+class StartUpTest : public ScanTest
+{
+protected:
+    void writeList(const std::string& bytes)
+    {
+        writeBytes(diskFilesPath(), Bytes(bytes.begin(), bytes.end()));
+    }
+};
+
+TEST_F(StartUpTest, FillsTheSelectorFromTheListAndShowsSelectFile)
+{
+    writeList("C:\\DATA\\EVENTS.HST\r\n/home/ann/lower case.hst\r\n\r\n");
+
+    const auto next = restart();
+
+    EXPECT_EQ(entriesOf(*next->Combo1),
+              (QStringList{u"C:\\DATA\\EVENTS.HST"_s, u"/home/ann/lower case.hst"_s, u""_s}));
+    EXPECT_EQ(next->Combo1->currentText(), u"Select File"_s);
+    EXPECT_EQ(next->state().CurrentFile, u""_s);
+    EXPECT_TRUE(platform.messages.isEmpty());
+}
+
+TEST_F(StartUpTest, WithoutAListTheSelectorIsEmptyAndShowsSelectFile)
+{
+    EXPECT_EQ(form.Combo1->count(), 0);
+    EXPECT_EQ(form.Combo1->currentText(), u"Select File"_s);
+    EXPECT_TRUE(platform.messages.isEmpty());
+}
+
+} // namespace
