@@ -3,7 +3,9 @@
 #include "locale_reading.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -55,8 +57,18 @@ std::optional<qint64> readInteger(QStringView text)
 
 int MonthNumber(QStringView monthText)
 {
+    if (monthText.size() != 3)
+        return 0;
+    // Only the letters A to Z can match; folding them by hand spares a Unicode comparison.
+    char16_t folded[3];
+    for (int i = 0; i < 3; ++i) {
+        const char16_t c = monthText[i].unicode();
+        folded[i] = (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - u'a' + u'A') : c;
+    }
     for (std::size_t i = 0; i < kMonthAbbrevs.size(); ++i) {
-        if (monthText.compare(QStringView(kMonthAbbrevs[i]), Qt::CaseInsensitive) == 0)
+        const char16_t* abbrev = kMonthAbbrevs[i];
+        if (folded[0] == (abbrev[0] & ~0x20) && folded[1] == (abbrev[1] & ~0x20) &&
+            folded[2] == (abbrev[2] & ~0x20))
             return static_cast<int>(i) + 1;
     }
     return 0;
@@ -68,7 +80,14 @@ QString MonthAbbrev(int month)
         return {};
     if (month < 1 || month > 12)
         return QStringLiteral("???");
-    return QString::fromUtf16(kMonthAbbrevs[month - 1]);
+    // Shared copies: no text is made anew for each date.
+    static const std::array<QString, 12> abbrevs = [] {
+        std::array<QString, 12> texts;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            texts[i] = QString::fromUtf16(kMonthAbbrevs[i]);
+        return texts;
+    }();
+    return abbrevs[month - 1];
 }
 
 bool IsLetter(QChar c)
@@ -116,15 +135,38 @@ QString JoinDateText(int year, const QString& monthText, int day)
     return text;
 }
 
+// The trimmed JoinDateText, built in one go: loading makes two of these for every event.
 QString DisplayDateText(int year, int month, int day)
 {
-    return JoinDateText(year, MonthAbbrev(month), day).trimmed();
+    const QString monthText = MonthAbbrev(month);
+    char digits[16];
+    QString text;
+    text.reserve(24);
+    if (day > 0) {
+        const auto end = std::to_chars(digits, digits + sizeof digits, day).ptr;
+        text += QLatin1StringView(digits, end - digits);
+    }
+    if (!monthText.isEmpty()) {
+        if (!text.isEmpty())
+            text += u' ';
+        text += monthText;
+    }
+    if (year > 0) {
+        if (!text.isEmpty())
+            text += monthText.isEmpty() ? QLatin1StringView("  ") : QLatin1StringView(" ");
+        const auto end = std::to_chars(digits, digits + sizeof digits, year).ptr;
+        text += QLatin1StringView(digits, end - digits);
+    }
+    return text;
 }
 
 QString MakeSortKey(QStringView startDateText)
 {
-    if (const auto date = LocaleReading::readDate(startDateText))
-        return date->toString(u"yyyyMMdd");
+    if (const auto date = LocaleReading::readDate(startDateText)) {
+        char key[16];
+        std::snprintf(key, sizeof key, "%04d%02d%02d", date->year(), date->month(), date->day());
+        return QString::fromLatin1(key);
+    }
     qint64 value = readInteger(startDateText).value_or(kUnreadableKey);
     if (value >= 1000 && value <= 9998) {
         value *= 10000; // a year alone is the first key of that year

@@ -31,6 +31,10 @@ void encodeInto(QStringView text, QByteArray& bytes)
     char* out = bytes.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar unit = text[i];
+        if (unit.unicode() < 0x80) {
+            *out++ = static_cast<char>(unit.unicode());
+            continue;
+        }
         *out++ = encode(unit.unicode());
         // A character beyond the basic plane is one '?', not two.
         if (unit.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())

@@ -19,7 +19,8 @@ enum class NumericOrder
 // The month names of one locale, folded for comparison; built once per locale.
 struct MonthNames
 {
-    QString localeName;
+    QLocale locale;
+    bool filled = false;
     QVarLengthArray<std::pair<QString, int>, 64> names;
     NumericOrder order = NumericOrder::DayMonthYear;
 };
@@ -46,10 +47,11 @@ NumericOrder numericOrderOf(const QLocale& locale)
 const MonthNames& monthNamesOf(const QLocale& locale)
 {
     static MonthNames cache;
-    if (cache.localeName == locale.name() && !cache.names.isEmpty())
+    if (cache.filled && cache.locale == locale)
         return cache;
     cache = {};
-    cache.localeName = locale.name();
+    cache.locale = locale;
+    cache.filled = true;
     cache.order = numericOrderOf(locale);
     const QLocale english(QLocale::English, QLocale::UnitedStates);
     for (const QLocale& source : {locale, english}) {
@@ -66,11 +68,8 @@ const MonthNames& monthNamesOf(const QLocale& locale)
 
 int monthFromName(QStringView word, const MonthNames& months)
 {
-    QString folded = word.toString().toCaseFolded();
-    while (folded.endsWith(u'.'))
-        folded.chop(1);
     for (const auto& [name, month] : months.names) {
-        if (!name.isEmpty() && name == folded)
+        if (!name.isEmpty() && word.compare(name, Qt::CaseInsensitive) == 0)
             return month;
     }
     return 0;
