@@ -2,6 +2,7 @@
 
 #include "locale_reading.h"
 
+#include <QDate>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -160,13 +161,32 @@ QString DisplayDateText(int year, int month, int day)
     return text;
 }
 
+namespace {
+
+QString dateKey(int year, int month, int day)
+{
+    char key[16];
+    std::snprintf(key, sizeof key, "%04d%02d%02d", year, month, day);
+    return QString::fromLatin1(key);
+}
+
+} // namespace
+
+QString SortKeyOfStoredDate(int year, int month, int day)
+{
+    // The display text of such a date reads as that date (a month and year alone as its first
+    // day); every other combination takes the text's way.
+    const bool readsAsDate = year >= 100 && year <= 9999 && month >= 1 && month <= 12 && day >= 0 &&
+                             QDate(year, month, day == 0 ? 1 : day).isValid();
+    if (readsAsDate)
+        return dateKey(year, month, day == 0 ? 1 : day);
+    return MakeSortKey(DisplayDateText(year, month, day));
+}
+
 QString MakeSortKey(QStringView startDateText)
 {
-    if (const auto date = LocaleReading::readDate(startDateText)) {
-        char key[16];
-        std::snprintf(key, sizeof key, "%04d%02d%02d", date->year(), date->month(), date->day());
-        return QString::fromLatin1(key);
-    }
+    if (const auto date = LocaleReading::readDate(startDateText))
+        return dateKey(date->year(), date->month(), date->day());
     qint64 value = readInteger(startDateText).value_or(kUnreadableKey);
     if (value >= 1000 && value <= 9998) {
         value *= 10000; // a year alone is the first key of that year

@@ -29,3 +29,6 @@ QString JoinDateText(int year, const QString& monthText, int day);
 QString DisplayDateText(int year, int month, int day);
 // The start-date key: yyyymmdd for a date, else a number of at least eight digits.
 QString MakeSortKey(QStringView startDateText);
+// MakeSortKey of DisplayDateText(year, month, day), made from the numbers where they name a
+// date, which spares reading the text back when a file is loaded.
+QString SortKeyOfStoredDate(int year, int month, int day);

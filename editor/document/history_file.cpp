@@ -29,6 +29,13 @@ const ChronelLibrary::Exports* exportsOrTell(DocumentContext& document)
     return exports;
 }
 
+struct StoredDate
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+};
+
 // Reads one event's fields. A buffer one byte longer than the longest text the editor keeps
 // tells a text that was longer from one that just fits.
 class EventReader
@@ -42,8 +49,10 @@ public:
         if (library_.getNextEvent() == CHRONEL_DAMAGED)
             return false;
         takeText(library_.getEventName(buffer_, kBufferSize), title_);
-        const QString start = readDate();
-        const QString end = readDate();
+        const StoredDate startDate = readDate();
+        const QString start = DisplayDateText(startDate.year, startDate.month, startDate.day);
+        const StoredDate endDate = readDate();
+        const QString end = DisplayDateText(endDate.year, endDate.month, endDate.day);
         takeText(library_.getEventPlace(buffer_, kBufferSize), place_);
         // A damaged note header leaves the buffers as they were: they start empty.
         notesBuffer_[0] = sourceBuffer_[0] = subTagBuffer_[0] = '\0';
@@ -52,7 +61,7 @@ public:
             return false;
         takeText(static_cast<int32_t>(qstrlen(notesBuffer_)), notes_, notesBuffer_);
         takeText(static_cast<int32_t>(qstrlen(sourceBuffer_)), source_, sourceBuffer_);
-        const QString sortKey = MakeSortKey(start);
+        const QString sortKey = SortKeyOfStoredDate(startDate.year, startDate.month, startDate.day);
         events.emplace_back(
             HistoryEvent::Texts{title_, start, end, place_, notes_, source_, sortKey});
         return true;
@@ -73,12 +82,12 @@ private:
         CodePage::decodeInto(withoutOuterSpaces(bytes), text);
     }
 
-    QString readDate()
+    StoredDate readDate()
     {
         int32_t year = 0, month = 0, day = 0;
         unsigned char dateType = 0, qualifier = 0;
         library_.getEventDate(&year, &month, &day, &dateType, &qualifier);
-        return DisplayDateText(year, month, day);
+        return {year, month, day};
     }
 
     const ChronelLibrary::Exports& library_;
@@ -100,13 +109,6 @@ void showLoaded(DocumentContext& document, const QString& path, int eventCount, 
     document.view.setStatusText(FileNameOnly(document.state.CurrentFile));
     document.view.setSaveCommandsEnabled(true);
 }
-
-struct StoredDate
-{
-    int year = 0;
-    int month = 0;
-    int day = 0;
-};
 
 // A date text is taken apart from its end. Where that finds no month the date reading is asked
 // instead, so that 6/15/1850, 1850-06-15 or a month named in the user's language keep their

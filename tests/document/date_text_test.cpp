@@ -2,6 +2,7 @@
 #include "qt_printers.h"
 #include "scoped_locale.h"
 
+#include <QDate>
 #include <gtest/gtest.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -159,6 +160,28 @@ TEST(MakeSortKey, ReadsDatesAndNumbersInTheUsersLocale)
     for (const auto& [locale, text, key] : cases) {
         const ScopedLocale scoped(locale);
         EXPECT_EQ(MakeSortKey(text), key) << locale.toStdString() << " " << text.toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Loading makes the key from the stored numbers: it must be the key of the text it shows.
+TEST(SortKeyOfStoredDateTest, IsTheKeyOfTheDisplayText)
+{
+    for (const int year : {-5, 0, 50, 99, 100, 999, 1000, 1850, 2000, 9998, 9999, 10000, 123456}) {
+        for (int month = 0; month <= 12; ++month) {
+            for (const int day : {0, 1, 15, 28, 29, 30, 31}) {
+                if (month == 0 && day != 0)
+                    continue; // a stored date never has a day without its month
+                if (month != 0 && day != 0 && !QDate(year, month, day).isValid())
+                    continue;
+                EXPECT_EQ(SortKeyOfStoredDate(year, month, day),
+                          MakeSortKey(DisplayDateText(year, month, day)))
+                    << year << "-" << month << "-" << day;
+            }
+        }
     }
 }
 
