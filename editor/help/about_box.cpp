@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 Form2::Form2(QWidget* mainWindow)
-    : QDialog(mainWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                              Qt::WindowCloseButtonHint),
+    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
+                              Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       mainWindow_(mainWindow)
 {
     setObjectName(QStringLiteral("Form2"));

@@ -40,8 +40,8 @@ constexpr int kEndDateOption = 2;
 ReportOptionsDialog::ReportOptionsDialog(Kind kind, EventListModel& list,
                                          std::function<void(const QString&)> writeReport,
                                          QWidget* mainWindow)
-    : QDialog(mainWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                              Qt::WindowCloseButtonHint),
+    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint |
+                              Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       list_(list), writeReport_(std::move(writeReport)), mainWindow_(mainWindow)
 {
     const bool simple = kind == Kind::Simple;
@@ -77,6 +77,7 @@ void ReportOptionsDialog::createControls(Kind kind)
     auto* label1 = new QLabel(QStringLiteral("Sort by..."), frame1);
     label1->setObjectName(QStringLiteral("Label1"));
     label1->setGeometry(px(240), px(360), px(735), px(255));
+    label1->adjustSize(); // the design width is too narrow for some fonts
     auto* frame2 = new QFrame(frame1);
     frame2->setObjectName(QStringLiteral("Frame2"));
     frame2->setFrameShape(QFrame::HLine);
