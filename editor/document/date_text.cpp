@@ -6,7 +6,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace {
@@ -136,38 +135,55 @@ QString JoinDateText(int year, const QString& monthText, int day)
     return text;
 }
 
+namespace {
+
+// Appends the decimal digits of a positive number.
+void appendDigits(char16_t*& out, int value)
+{
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    for (const char* digit = digits; digit != end; ++digit)
+        *out++ = static_cast<char16_t>(*digit);
+}
+
+} // namespace
+
 // The trimmed JoinDateText, built in one go: loading makes two of these for every event.
 QString DisplayDateText(int year, int month, int day)
 {
     const QString monthText = MonthAbbrev(month);
-    char digits[16];
-    QString text;
-    text.reserve(24);
-    if (day > 0) {
-        const auto end = std::to_chars(digits, digits + sizeof digits, day).ptr;
-        text += QLatin1StringView(digits, end - digits);
-    }
+    char16_t text[40];
+    char16_t* out = text;
+    if (day > 0)
+        appendDigits(out, day);
     if (!monthText.isEmpty()) {
-        if (!text.isEmpty())
-            text += u' ';
-        text += monthText;
+        if (out != text)
+            *out++ = u' ';
+        for (const QChar c : monthText)
+            *out++ = c.unicode();
     }
     if (year > 0) {
-        if (!text.isEmpty())
-            text += monthText.isEmpty() ? QLatin1StringView("  ") : QLatin1StringView(" ");
-        const auto end = std::to_chars(digits, digits + sizeof digits, year).ptr;
-        text += QLatin1StringView(digits, end - digits);
+        if (out != text) {
+            *out++ = u' ';
+            if (monthText.isEmpty())
+                *out++ = u' ';
+        }
+        appendDigits(out, year);
     }
-    return text;
+    return QString(reinterpret_cast<const QChar*>(text), out - text);
 }
 
 namespace {
 
+// yyyymmdd for a year of 100 to 9999.
 QString dateKey(int year, int month, int day)
 {
-    char key[16];
-    std::snprintf(key, sizeof key, "%04d%02d%02d", year, month, day);
-    return QString::fromLatin1(key);
+    const char16_t key[8] = {
+        static_cast<char16_t>(u'0' + year / 1000),    static_cast<char16_t>(u'0' + year / 100 % 10),
+        static_cast<char16_t>(u'0' + year / 10 % 10), static_cast<char16_t>(u'0' + year % 10),
+        static_cast<char16_t>(u'0' + month / 10),     static_cast<char16_t>(u'0' + month % 10),
+        static_cast<char16_t>(u'0' + day / 10),       static_cast<char16_t>(u'0' + day % 10)};
+    return QString(reinterpret_cast<const QChar*>(key), 8);
 }
 
 } // namespace

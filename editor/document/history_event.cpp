@@ -1,14 +1,19 @@
 #include "history_event.h"
 
+#include <algorithm>
+
 HistoryEvent::HistoryEvent(const Texts& texts)
 {
     qsizetype total = 0;
     for (const QStringView text : texts)
         total += text.size();
-    texts_.reserve(total);
+    texts_.resize(total);
+    QChar* out = texts_.data();
+    int end = 0;
     for (int field = 0; field < FieldCount; ++field) {
-        texts_.append(texts[field]);
-        ends_[field] = static_cast<int>(texts_.size());
+        std::copy(texts[field].begin(), texts[field].end(), out + end);
+        end += static_cast<int>(texts[field].size());
+        ends_[field] = end;
     }
 }
 

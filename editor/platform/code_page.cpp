@@ -45,11 +45,12 @@ void encodeInto(QStringView text, QByteArray& bytes)
 
 void decodeInto(QByteArrayView bytes, QString& text)
 {
-    text.resize(bytes.size());
-    QChar* out = text.data();
-    for (const char byte : bytes) {
-        const auto value = static_cast<unsigned char>(byte);
-        *out++ = QChar(value >= 0x80 && value < 0xA0 ? kHighControls[value - 0x80] : value);
+    // Latin-1 first, which Qt converts in bulk; then the few bytes where the code pages differ.
+    text = QLatin1StringView(bytes.data(), bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto value = static_cast<unsigned char>(bytes[i]);
+        if (value >= 0x80 && value < 0xA0)
+            text[i] = QChar(kHighControls[value - 0x80]);
     }
 }
 
