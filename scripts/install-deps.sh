@@ -6,7 +6,7 @@ packages=(
     build-essential cmake pkg-config
     clang libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev qt6-qpa-plugins qt6-wayland
     fonts-dejavu-core
     poppler-utils
     xvfb xauth
