@@ -3,6 +3,7 @@
 #include "locale_reading.h"
 
 #include <QDate>
+#include <QVarLengthArray>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -19,26 +20,6 @@ constexpr qint64 kUnreadableKey = 3000;
 bool isAsciiDigit(QChar c)
 {
     return c.unicode() >= u'0' && c.unicode() <= u'9';
-}
-
-// Moves left over the digits that end just before `end`; empty when a number does not fit in
-// 32 bits.
-std::optional<int> digitsBefore(QStringView text, qsizetype& end)
-{
-    const qsizetype last = end;
-    while (end > 0 && isAsciiDigit(text[end - 1]))
-        --end;
-    if (end == last)
-        return 0;
-    bool fits = false;
-    const int value = text.sliced(end, last - end).toInt(&fits);
-    return fits ? std::optional<int>(value) : std::nullopt;
-}
-
-void skipSpacesBefore(QStringView text, qsizetype& end)
-{
-    while (end > 0 && text[end - 1] == u' ')
-        --end;
 }
 
 std::optional<qint64> readInteger(QStringView text)
@@ -90,51 +71,6 @@ QString MonthAbbrev(int month)
     return abbrevs[month - 1];
 }
 
-bool IsLetter(QChar c)
-{
-    const char16_t upper = c.toUpper().unicode();
-    return upper >= u'A' && upper <= u'Z';
-}
-
-std::optional<DateTextParts> SplitDateText(QStringView text)
-{
-    DateTextParts parts;
-    if (text.trimmed().isEmpty())
-        return parts;
-    qsizetype end = text.size();
-    const auto year = digitsBefore(text, end);
-    if (!year)
-        return std::nullopt;
-    parts.year = *year;
-    skipSpacesBefore(text, end);
-    if (end == 0)
-        return parts;
-    if (IsLetter(text[end - 1])) {
-        while (end > 0 && IsLetter(text[end - 1]))
-            --end;
-        parts.monthText = text.sliced(end, std::min<qsizetype>(3, text.size() - end)).toString();
-        skipSpacesBefore(text, end);
-        if (end == 0)
-            return parts;
-    }
-    const auto day = digitsBefore(text, end);
-    if (!day)
-        return std::nullopt;
-    parts.day = *day;
-    return parts;
-}
-
-QString JoinDateText(int year, const QString& monthText, int day)
-{
-    QString text;
-    if (day > 0)
-        text += u' ' + QString::number(day) + u' ';
-    text += monthText;
-    if (year > 0)
-        text += u' ' + QString::number(year);
-    return text;
-}
-
 namespace {
 
 // Appends the decimal digits of a positive number.
@@ -148,7 +84,7 @@ void appendDigits(char16_t*& out, int value)
 
 } // namespace
 
-// The trimmed JoinDateText, built in one go: loading makes two of these for every event.
+// Built in one go: loading makes two of these for every event.
 QString DisplayDateText(int year, int month, int day)
 {
     const QString monthText = MonthAbbrev(month);
@@ -171,6 +107,109 @@ QString DisplayDateText(int year, int month, int day)
         appendDigits(out, year);
     }
     return QString(reinterpret_cast<const QChar*>(text), out - text);
+}
+
+QString DisplayDateText(const StoredDate& date)
+{
+    return DisplayDateText(date.year, date.month, date.day);
+}
+
+namespace {
+
+bool isLeapYear(qint64 year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysInMonth(qint64 year, int month)
+{
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// The file counts days from 30 December 1899 in 32 bits; a year past that range cannot be kept.
+bool yearFitsTheFile(qint64 year)
+{
+    constexpr qint64 kDaysPer400Years = 146097;
+    const qint64 daysFrom1900 = (year - 1900) * kDaysPer400Years / 400;
+    return daysFrom1900 > std::numeric_limits<qint32>::min() + kDaysPer400Years &&
+           daysFrom1900 < std::numeric_limits<qint32>::max() - kDaysPer400Years;
+}
+
+// A word of the display form: a number of ASCII digits, or a month abbreviation.
+struct DisplayWord
+{
+    int number = -1; // -1: not a number
+    int month = 0;
+};
+
+std::optional<DisplayWord> displayWordOf(QStringView word)
+{
+    bool digitsOnly = true;
+    for (const QChar c : word)
+        digitsOnly = digitsOnly && isAsciiDigit(c);
+    if (digitsOnly) {
+        bool fits = false;
+        const int number = word.toInt(&fits);
+        return fits ? std::optional<DisplayWord>(DisplayWord{number, 0}) : std::nullopt;
+    }
+    const int month = MonthNumber(word);
+    return month != 0 ? std::optional<DisplayWord>(DisplayWord{-1, month}) : std::nullopt;
+}
+
+// "[day] [month] [year]" as loading shows a date: years below 100 and dates without a year,
+// which the locale's date reading does not take.
+std::optional<StoredDate> readDisplayForm(QStringView text)
+{
+    QVarLengthArray<DisplayWord, 3> words;
+    for (const QStringView word : text.tokenize(u' ', Qt::SkipEmptyParts)) {
+        const auto read = displayWordOf(word);
+        if (!read || words.size() == 3)
+            return std::nullopt;
+        words.append(*read);
+    }
+    // Where the month stands tells which number is the day and which the year.
+    qsizetype monthAt = -1;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (words[i].month != 0) {
+            if (monthAt != -1)
+                return std::nullopt;
+            monthAt = i;
+        }
+    }
+    StoredDate date;
+    if (monthAt == -1) {
+        if (words.size() != 1)
+            return std::nullopt;
+        date.year = words[0].number;
+    } else {
+        if (monthAt > 1 || words.size() - monthAt > 2)
+            return std::nullopt;
+        date.month = words[monthAt].month;
+        date.day = monthAt == 1 ? words[0].number : 0;
+        date.year = monthAt + 1 < words.size() ? words[monthAt + 1].number : 0;
+        if (monthAt == 1 && (date.day < 1 || date.day > daysInMonth(date.year, date.month)))
+            return std::nullopt;
+        if (monthAt + 1 < words.size() && date.year < 1)
+            return std::nullopt;
+    }
+    if (date.month == 0 && date.year < 1)
+        return std::nullopt;
+    return yearFitsTheFile(date.year) ? std::optional<StoredDate>(date) : std::nullopt;
+}
+
+} // namespace
+
+std::optional<StoredDate> ReadDateText(QStringView text)
+{
+    text = text.trimmed();
+    if (text.isEmpty())
+        return StoredDate{};
+    if (const auto reading = LocaleReading::readDateParts(text)) {
+        const QDate& date = reading->date;
+        return StoredDate{date.year(), date.month(), reading->dayGiven ? date.day() : 0};
+    }
+    return readDisplayForm(text);
 }
 
 namespace {

@@ -9,24 +9,27 @@
 int MonthNumber(QStringView monthText);
 // "Jan" to "Dec" for 1 to 12, "" for 0, "???" otherwise.
 QString MonthAbbrev(int month);
-// True for the letters A to Z in either case only.
-bool IsLetter(QChar c);
-
-struct DateTextParts
-{
-    int year = 0;
-    QString monthText;
-    int day = 0;
-};
-
-// Reads a date text from its end: year digits, then a month word (its first three characters),
-// then day digits; anything further left is ignored. Empty when a number in the text does not
-// fit in 32 bits.
-std::optional<DateTextParts> SplitDateText(QStringView text);
-// The display text, before trimming: absent parts (0, or an empty month) are left out.
-QString JoinDateText(int year, const QString& monthText, int day);
 // The display text of a date read from a file, trimmed.
 QString DisplayDateText(int year, int month, int day);
+
+// A date as the file stores it: a year, a month (0 when absent) and a day (0 when absent);
+// all three 0 for the empty date.
+struct StoredDate
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    bool operator==(const StoredDate&) const = default;
+};
+
+// The one reading of a date text, for Accept and for saving: the numbers the text is stored
+// as, or nothing when it cannot be stored exactly as it reads. Taken are the dates of the
+// locale's date reading (a day, a month and a year of 100 to 9999, or a month and a year), and
+// every display form: "15 Jun 44", "Jun 44", "44", "15 Jun", "Jun" and the empty text. A sign,
+// a fraction or a year of 0 cannot be stored as the year they name and is refused.
+std::optional<StoredDate> ReadDateText(QStringView text);
+// The display text of stored numbers, as loading shows them.
+QString DisplayDateText(const StoredDate& date);
 // The start-date key: yyyymmdd for a date, else a number of at least eight digits.
 QString MakeSortKey(QStringView startDateText);
 // MakeSortKey of DisplayDateText(year, month, day), made from the numbers where they name a

@@ -6,11 +6,11 @@
 #include "document_state.h"
 #include "document_view.h"
 #include "event_list_model.h"
-#include "locale_reading.h"
 #include "platform_services.h"
 #include "spaces.h"
 
 #include <QFile>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -29,13 +29,6 @@ const ChronelLibrary::Exports* exportsOrTell(DocumentContext& document)
     return exports;
 }
 
-struct StoredDate
-{
-    int year = 0;
-    int month = 0;
-    int day = 0;
-};
-
 // Reads one event's fields. A buffer one byte longer than the longest text the editor keeps
 // tells a text that was longer from one that just fits.
 class EventReader
@@ -48,19 +41,19 @@ public:
     {
         if (library_.getNextEvent() == CHRONEL_DAMAGED)
             return false;
-        takeText(library_.getEventName(buffer_, kBufferSize), title_);
+        takeText(library_.getEventName(buffer_.get(), kBufferSize), title_);
         const StoredDate startDate = readDate();
         const QString start = DisplayDateText(startDate.year, startDate.month, startDate.day);
         const StoredDate endDate = readDate();
         const QString end = DisplayDateText(endDate.year, endDate.month, endDate.day);
-        takeText(library_.getEventPlace(buffer_, kBufferSize), place_);
+        takeText(library_.getEventPlace(buffer_.get(), kBufferSize), place_);
         // A damaged note header leaves the buffers as they were: they start empty.
         notesBuffer_[0] = sourceBuffer_[0] = subTagBuffer_[0] = '\0';
-        if (library_.getEventNote(notesBuffer_, kBufferSize, sourceBuffer_, kBufferSize,
-                                  subTagBuffer_, kBufferSize) == CHRONEL_DAMAGED)
+        if (library_.getEventNote(notesBuffer_.get(), kBufferSize, sourceBuffer_.get(), kBufferSize,
+                                  subTagBuffer_.get(), kBufferSize) == CHRONEL_DAMAGED)
             return false;
-        takeText(static_cast<int32_t>(qstrlen(notesBuffer_)), notes_, notesBuffer_);
-        takeText(static_cast<int32_t>(qstrlen(sourceBuffer_)), source_, sourceBuffer_);
+        takeText(static_cast<int32_t>(qstrlen(notesBuffer_.get())), notes_, notesBuffer_.get());
+        takeText(static_cast<int32_t>(qstrlen(sourceBuffer_.get())), source_, sourceBuffer_.get());
         const QString sortKey = SortKeyOfStoredDate(startDate.year, startDate.month, startDate.day);
         events.emplace_back(
             HistoryEvent::Texts{title_, start, end, place_, notes_, source_, sortKey});
@@ -70,16 +63,18 @@ public:
     bool textsWereCut() const { return textsWereCut_; }
 
 private:
-    static constexpr int kBufferSize = kMaxFieldLength + 2;
+    // Room for a text with many outer blanks: they are removed before the text is measured.
+    static constexpr int kBufferSize = 64 * 1024;
 
     void takeText(int32_t length, QString& text, const char* buffer = nullptr)
     {
-        if (length > kMaxFieldLength) {
-            length = kMaxFieldLength;
+        QByteArrayView bytes =
+            withoutOuterSpaces(QByteArrayView(buffer ? buffer : buffer_.get(), qMax(length, 0)));
+        if (bytes.size() > kMaxFieldLength) {
+            bytes = withoutOuterSpaces(bytes.first(kMaxFieldLength));
             textsWereCut_ = true;
         }
-        const QByteArrayView bytes(buffer ? buffer : buffer_, qMax(length, 0));
-        CodePage::decodeInto(withoutOuterSpaces(bytes), text);
+        CodePage::decodeInto(bytes, text);
     }
 
     StoredDate readDate()
@@ -91,10 +86,10 @@ private:
     }
 
     const ChronelLibrary::Exports& library_;
-    char buffer_[kBufferSize] = {};
-    char notesBuffer_[kBufferSize] = {};
-    char sourceBuffer_[kBufferSize] = {};
-    char subTagBuffer_[kBufferSize] = {};
+    std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(kBufferSize);
+    std::unique_ptr<char[]> notesBuffer_ = std::make_unique<char[]>(kBufferSize);
+    std::unique_ptr<char[]> sourceBuffer_ = std::make_unique<char[]>(kBufferSize);
+    std::unique_ptr<char[]> subTagBuffer_ = std::make_unique<char[]>(kBufferSize);
     QString title_, place_, notes_, source_;
     bool textsWereCut_ = false;
 };
@@ -110,25 +105,6 @@ void showLoaded(DocumentContext& document, const QString& path, int eventCount, 
     document.view.setSaveCommandsEnabled(true);
 }
 
-// A date text is taken apart from its end. Where that finds no month the date reading is asked
-// instead, so that 6/15/1850, 1850-06-15 or a month named in the user's language keep their
-// month and day. Blanks around the text are no part of the date.
-std::optional<StoredDate> storedDateOf(const QString& text)
-{
-    const QStringView date = withoutOuterSpaces(QStringView(text));
-    const auto parts = SplitDateText(date);
-    if (!parts)
-        return std::nullopt;
-    const int month = MonthNumber(parts->monthText);
-    if (month == 0) {
-        if (const auto reading = LocaleReading::readDateParts(date)) {
-            const QDate& read = reading->date;
-            return StoredDate{read.year(), read.month(), reading->dayGiven ? read.day() : 0};
-        }
-    }
-    return StoredDate{parts->year, month, parts->day};
-}
-
 struct StoredDates
 {
     StoredDate start;
@@ -141,8 +117,8 @@ std::optional<std::vector<StoredDates>> storedDatesOf(const EventListModel& list
     std::vector<StoredDates> dates;
     dates.reserve(list.events().size());
     for (const HistoryEvent& event : list.events()) {
-        const auto start = storedDateOf(event.text(HistoryEvent::StartDate));
-        const auto end = storedDateOf(event.text(HistoryEvent::EndDate));
+        const auto start = ReadDateText(event.field(HistoryEvent::StartDate));
+        const auto end = ReadDateText(event.field(HistoryEvent::EndDate));
         if (!start || !end)
             return std::nullopt;
         dates.push_back({*start, *end});

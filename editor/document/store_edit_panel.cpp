@@ -11,20 +11,23 @@
 int StoreEditPanel(EventListModel& list, DocumentState& state, const EditPanelTexts& texts)
 {
     state.DetailsSaved = true;
-    const QString title = withoutOuterSpaces(QStringView(texts.title)).toString();
+    // A file keeps no outer blanks: the list shows each text as a save and a load give it back.
+    const auto trimmed = [](const QString& text) {
+        return withoutOuterSpaces(QStringView(text)).toString();
+    };
     int target = state.SelectedIndex;
     if (target == -1)
-        target = list.addRow(title);
+        target = list.addRow(trimmed(texts.title));
     else
-        list.setTitle(target, title);
+        list.setTitle(target, trimmed(texts.title));
     // A position that no longer exists is skipped quietly; the flags are still set below.
     if (list.isValidPosition(target)) {
         list.setSubItem(target, 8, MakeSortKey(texts.startDate));
-        list.setSubItem(target, 1, texts.startDate);
-        list.setSubItem(target, 2, texts.endDate);
-        list.setSubItem(target, 3, texts.place);
-        list.setSubItem(target, 4, texts.notes);
-        list.setSubItem(target, 5, texts.source);
+        list.setSubItem(target, 1, trimmed(texts.startDate));
+        list.setSubItem(target, 2, trimmed(texts.endDate));
+        list.setSubItem(target, 3, trimmed(texts.place));
+        list.setSubItem(target, 4, trimmed(texts.notes));
+        list.setSubItem(target, 5, trimmed(texts.source));
     }
     state.FileChanged = true;
     const QPersistentModelIndex stored = list.index(target - 1, 0);

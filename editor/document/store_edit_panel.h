@@ -14,8 +14,9 @@ struct EditPanelTexts
     QString place;
     QString notes;
     QString source;
+    bool operator==(const EditPanelTexts&) const = default;
 };
 
-// The title loses its outer spaces; every other text is stored as typed. The list is sorted
-// again afterwards. Returns the position the event has after sorting.
+// Every text loses its outer spaces, as a file keeps none. The list is sorted again
+// afterwards. Returns the position the event has after sorting.
 int StoreEditPanel(EventListModel& list, DocumentState& state, const EditPanelTexts& texts);

@@ -30,89 +30,115 @@ TEST(MonthAbbrev, GivesTheAbbreviationTheEmptyTextOrQuestionMarks)
         EXPECT_EQ(MonthNumber(MonthAbbrev(month)), month);
 }
 
-TEST(IsLetter, IsTrueForPlainLettersOnly)
+struct ReadCase
 {
-    for (const QChar c : u"azAZmQ"_s)
-        EXPECT_TRUE(IsLetter(c)) << int{c.unicode()};
-    // The neighbours of the letter ranges, digits, blanks and accented letters.
-    for (const QChar c : u"@[`{09 .-/éÉßäÄ€"_s)
-        EXPECT_FALSE(IsLetter(c)) << int{c.unicode()};
-}
-
-struct SplitCase
-{
+    const char* locale;
     QString text;
-    DateTextParts parts;
+    std::optional<StoredDate> stored; // nothing: refused
 };
 
-TEST(SplitDateText, ReadsYearMonthAndDayFromTheEnd)
+// Every text that reads as a date is stored as exactly that date; texts that name something the
+// file cannot keep as it reads are refused.
+TEST(ReadDateText, GivesTheNumbersATextIsStoredAsOrRefusesIt)
 {
-    const SplitCase cases[] = {
-        {u"15 Jun 1850"_s, {1850, u"Jun"_s, 15}},
-        {u"15 June 1850"_s, {1850, u"Jun"_s, 15}},
-        {u"15 jun 1850"_s, {1850, u"jun"_s, 15}},
-        {u"Jun 1850"_s, {1850, u"Jun"_s, 0}},
-        {u"1850"_s, {1850, u""_s, 0}},
-        {u"15 Jun"_s, {0, u"Jun"_s, 15}},
-        {u"6/15/1850"_s, {1850, u""_s, 0}},
-        {u"1850 AD"_s, {0, u"AD"_s, 1850}},
-        {u"1850-1860"_s, {1860, u""_s, 0}},
-        {u"about 15 Jun 1850"_s, {1850, u"Jun"_s, 15}},
-        // A run of letters shorter than three takes the characters after it.
-        {u"15 Ju 1850"_s, {1850, u"Ju "_s, 15}},
-        {u"15 Ju"_s, {0, u"Ju"_s, 15}},
-        // Trailing blanks are not removed first: the year's place is empty.
-        {u"1850 "_s, {0, u""_s, 1850}},
-        {u""_s, {0, u""_s, 0}},
-        {u"   "_s, {0, u""_s, 0}},
-        {u"15Jun1850"_s, {1850, u"Jun"_s, 15}},
-        {u"2147483647"_s, {2147483647, u""_s, 0}},
+    const ReadCase cases[] = {
+        {"en_US", u"15 Jun 1850"_s, StoredDate{1850, 6, 15}},
+        {"en_US", u"15 june 1850"_s, StoredDate{1850, 6, 15}},
+        {"en_US", u"Jun 1850"_s, StoredDate{1850, 6, 0}},
+        {"en_US", u"1850"_s, StoredDate{1850, 0, 0}},
+        {"en_US", u"  1850 "_s, StoredDate{1850, 0, 0}},
+        {"en_US", u""_s, StoredDate{}},
+        {"en_US", u"   "_s, StoredDate{}},
+        // The year first, and separators of every kind.
+        {"en_US", u"1850 Jan"_s, StoredDate{1850, 1, 0}},
+        {"en_US", u"1850 Jun 15"_s, StoredDate{1850, 6, 15}},
+        {"en_US", u"1850-Jun"_s, StoredDate{1850, 6, 0}},
+        {"en_US", u"15.June 1850"_s, StoredDate{1850, 6, 15}},
+        {"en_US", u"15-June 1850"_s, StoredDate{1850, 6, 15}},
+        {"en_US", u"15/Jun 1850"_s, StoredDate{1850, 6, 15}},
+        {"en_US", u"6/15/1850"_s, StoredDate{1850, 6, 15}},
+        {"en_US", u"1850-06-15"_s, StoredDate{1850, 6, 15}},
+        {"en_GB", u"15/6/1850"_s, StoredDate{1850, 6, 15}},
+        {"de_DE", u"15. Juni 1850"_s, StoredDate{1850, 6, 15}},
+        {"de_DE", u"1. August 1850"_s, StoredDate{1850, 8, 1}},
+        {"de_DE", u"Dezember 1850"_s, StoredDate{1850, 12, 0}},
+        {"de_DE", u"15.6.1850"_s, StoredDate{1850, 6, 15}},
+        {"sv_SE", u"15 juni 1850"_s, StoredDate{1850, 6, 15}},
+        {"fr_FR", u"15 juin 1850"_s, StoredDate{1850, 6, 15}},
+        // The forms loading shows for years below 100, year 0 and beyond 9999.
+        {"en_US", u"15 Mar 44"_s, StoredDate{44, 3, 15}},
+        {"en_US", u"Mar 44"_s, StoredDate{44, 3, 0}},
+        {"en_US", u"44"_s, StoredDate{44, 0, 0}},
+        {"en_US", u"15 Mar"_s, StoredDate{0, 3, 15}},
+        {"en_US", u"29 Feb"_s, StoredDate{0, 2, 29}},
+        {"en_US", u"Mar"_s, StoredDate{0, 3, 0}},
+        {"en_US", u"1 Jan 12000"_s, StoredDate{12000, 1, 1}},
+        {"de_DE", u"15 Mar 44"_s, StoredDate{44, 3, 15}},
+        // Refused: signs, fractions, year 0, impossible days, other words.
+        {"en_US", u"-44"_s, std::nullopt},
+        {"en_US", u"-5"_s, std::nullopt},
+        {"en_US", u"+1850"_s, std::nullopt},
+        {"en_US", u"1.5"_s, std::nullopt},
+        {"en_US", u"1850.5"_s, std::nullopt},
+        {"en_US", u"1850.0"_s, std::nullopt},
+        {"de_DE", u"1850,0"_s, std::nullopt},
+        {"en_US", u"0"_s, std::nullopt},
+        {"en_US", u"Jun 0"_s, std::nullopt},
+        {"en_US", u"31 Feb 1850"_s, std::nullopt},
+        {"en_US", u"29 Feb 1850"_s, std::nullopt},
+        {"en_US", u"32 Jan"_s, std::nullopt},
+        {"en_US", u"0 Jan 1850"_s, std::nullopt},
+        {"en_US", u"15 1850"_s, std::nullopt},
+        {"en_US", u"abc"_s, std::nullopt},
+        {"en_US", u"about 1850"_s, std::nullopt},
+        {"en_US", u"1850 AD"_s, std::nullopt},
+        {"en_US", u"1850-1860"_s, std::nullopt},
+        {"en_US", u"Jun Jul 1850"_s, std::nullopt},
+        {"en_US", u"1850 15 Jun 3"_s, std::nullopt},
+        {"en_US", u"99999999999"_s, std::nullopt},
+        {"en_US", u"1 Jan 9999999"_s, std::nullopt},
     };
-    for (const auto& [text, parts] : cases) {
-        SCOPED_TRACE('"' + text.toStdString() + '"');
-        const auto split = SplitDateText(text);
-        ASSERT_TRUE(split.has_value());
-        EXPECT_EQ(split->year, parts.year);
-        EXPECT_EQ(split->monthText, parts.monthText);
-        EXPECT_EQ(split->day, parts.day);
+    for (const auto& [locale, text, stored] : cases) {
+        const ScopedLocale scoped(QString::fromLatin1(locale));
+        SCOPED_TRACE(std::string(locale) + " \"" + text.toStdString() + '"');
+        const auto read = ReadDateText(text);
+        ASSERT_EQ(read.has_value(), stored.has_value());
+        if (read) {
+            EXPECT_EQ(*read, *stored);
+        }
     }
 }
 
-TEST(SplitDateText, RefusesNumbersBeyond32Bits)
+TEST(ReadDateText, TakesBackEveryDisplayTextOfStoredNumbers)
 {
-    for (const QString& text :
-         {u"2147483648"_s, u"15 Jun 99999999999"_s, u"99999999999 Jun 1850"_s})
-        EXPECT_FALSE(SplitDateText(text).has_value()) << text.toStdString();
-}
-
-TEST(JoinDateText, LeavesOutAbsentParts)
-{
-    const std::tuple<int, QString, int, QString> cases[] = {
-        {1850, u"Jun"_s, 15, u"15 Jun 1850"_s},
-        {1850, u""_s, 0, u"1850"_s},
-        {1850, u"Jun"_s, 0, u"Jun 1850"_s},
-        {0, u"Jun"_s, 15, u"15 Jun"_s},
-        {1850, u""_s, 15, u"15  1850"_s},
-        {0, u""_s, 0, u""_s},
-        {-5, u""_s, -1, u""_s},
-    };
-    for (const auto& [year, month, day, text] : cases) {
-        EXPECT_EQ(JoinDateText(year, month, day).trimmed(), text)
-            << year << ' ' << month.toStdString() << ' ' << day;
+    for (const char* locale : {"C", "en_US", "de_DE"}) {
+        const ScopedLocale scoped(QString::fromLatin1(locale));
+        for (const int year : {0, 1, 44, 99, 100, 1850, 9999, 10000, 5000000}) {
+            for (int month = 0; month <= 12; ++month) {
+                for (const int day : {0, 1, 15, 28, 29, 31}) {
+                    // Year 0 is a leap year in the file's calendar.
+                    const bool exists = month != 0 && day != 0 &&
+                                        QDate(year == 0 ? 2000 : year, month, day).isValid();
+                    if (day != 0 && !exists)
+                        continue; // a stored date has a day only within its month
+                    const StoredDate date{year, month, day};
+                    const auto read = ReadDateText(DisplayDateText(date));
+                    ASSERT_TRUE(read.has_value()) << DisplayDateText(date).toStdString();
+                    EXPECT_EQ(*read, date) << locale << ' ' << DisplayDateText(date).toStdString();
+                }
+            }
+        }
     }
 }
 
-TEST(DisplayDateText, IsTheTrimmedTextOfTheNumbers)
+TEST(DisplayDateText, LeavesOutAbsentParts)
 {
     EXPECT_EQ(DisplayDateText(1850, 6, 15), u"15 Jun 1850"_s);
     EXPECT_EQ(DisplayDateText(1850, 6, 0), u"Jun 1850"_s);
     EXPECT_EQ(DisplayDateText(1850, 0, 0), u"1850"_s);
+    EXPECT_EQ(DisplayDateText(0, 6, 15), u"15 Jun"_s);
+    EXPECT_EQ(DisplayDateText(-44, 3, 15), u"15 Mar"_s);
     EXPECT_EQ(DisplayDateText(0, 0, 0), u""_s);
-    // What the display text splits into gives the same numbers back.
-    const auto parts = SplitDateText(DisplayDateText(1066, 10, 14));
-    ASSERT_TRUE(parts.has_value());
-    EXPECT_EQ(std::tuple(parts->year, MonthNumber(parts->monthText), parts->day),
-              std::tuple(1066, 10, 14));
 }
 
 TEST(MakeSortKey, GivesDatesAsYyyymmddAndNumbersScaledAndPadded)

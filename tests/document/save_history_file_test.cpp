@@ -144,11 +144,29 @@ TEST_F(SavedDatesTest, EachDateTextIsWrittenWithThePartsItNames)
         {u"en_GB"_s, u"12/1/1850"_s, {1850, 1, 12}, u"12 Jan 1850"_s},
         {u"de_DE"_s, u"12.1.1850"_s, {1850, 1, 12}, u"12 Jan 1850"_s},
         {u"en_US"_s, u"1850-06-15"_s, {1850, 6, 15}, u"15 Jun 1850"_s},
-        // Not a date in this locale: only the year is found.
-        {u"en_GB"_s, u"6/15/1850"_s, {1850, 0, 0, 0, 2}, u"1850"_s},
+        // The forms loading shows for years below 100 and dates without a year.
+        {u"en_US"_s, u"15 Mar 44"_s, {44, 3, 15}, u"15 Mar 44"_s},
+        {u"en_US"_s, u"Mar"_s, {0, 3, 0, 0, 1}, u"Mar"_s},
     };
     for (const SavedDateCase& date : cases)
         expectSavedAndReadBack(date);
+}
+
+// A list can hold no such date through the panel; should one get in, the file stays as it was
+// rather than take another date.
+TEST_F(SavedDatesTest, ADateThatCannotBeStoredAsItReadsLeavesTheFileAsItWas)
+{
+    for (const QString& text : {u"6/15/1850"_s, u"-44"_s, u"1.5"_s, u"about 1850"_s}) {
+        SCOPED_TRACE(text.toStdString());
+        const ScopedLocale locale(u"en_GB"_s);
+        list.removeAllRows();
+        appendEvents({{.title = u"event"_s, .startDate = text}});
+        platform.messages.clear();
+        EXPECT_FALSE(SaveHistoryFile(document, pathOf("date.hst")));
+        EXPECT_EQ(platform.messageTexts(),
+                  QStringList{u"Error: could not save "_s + pathOf("date.hst")});
+        EXPECT_FALSE(std::filesystem::exists(folder.file("date.hst")));
+    }
 }
 
 // The edit panel accepts these (the locale reads them) and keeps them as typed, blanks included.

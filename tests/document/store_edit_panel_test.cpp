@@ -55,7 +55,9 @@ TEST_F(StoreEditPanelTest, AChangedEventGetsTheSameKeyAsANewOneAndMovesToItsPlac
     EXPECT_TRUE(state.DetailsSaved);
 }
 
-TEST_F(StoreEditPanelTest, OnlyTheTitleLosesItsOuterSpaces)
+// A file keeps no outer blanks of any text, so the list keeps none either; tabs and line
+// breaks are content.
+TEST_F(StoreEditPanelTest, EveryTextLosesItsOuterBlanks)
 {
     const std::pair<QString, QString> titles[] = {
         {u"  Word  "_s, u"Word"_s},
@@ -66,9 +68,9 @@ TEST_F(StoreEditPanelTest, OnlyTheTitleLosesItsOuterSpaces)
         state.SelectedIndex = -1;
         const int position = StoreEditPanel(list, state,
                                             {typed, u" 15 Jun 1850 "_s, u"1851 "_s, u"York   "_s,
-                                             u"  indented\n"_s, u" Annals "_s});
-        EXPECT_EQ(row(position), (QStringList{stored, u" 15 Jun 1850 "_s, u"1851 "_s, u"York   "_s,
-                                              u"  indented\n"_s, u" Annals "_s, u"18500615"_s}))
+                                             u"  indented\r\n"_s, u" Annals "_s});
+        EXPECT_EQ(row(position), (QStringList{stored, u"15 Jun 1850"_s, u"1851"_s, u"York"_s,
+                                              u"indented\r\n"_s, u"Annals"_s, u"18500615"_s}))
             << '"' << typed.toStdString() << '"';
         list.removeRowAt(position);
     }
