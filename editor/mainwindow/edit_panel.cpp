@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
 
@@ -67,13 +68,16 @@ EditPanel::EditPanel(QWidget* surface) : QObject(surface)
     Accept = makeButton(surface, "Accept", QStringLiteral("Accept Changes"));
     cExit = makeButton(surface, "cExit", QStringLiteral("Cancel"));
 
-    for (QWidget* box : boxes())
-        box->installEventFilter(this);
     // A file keeps at most this much of each text: the boxes take no more, so nothing typed is
     // cut off unseen when it is saved.
-    for (QLineEdit* box : {TitleEd, StartDateEd, EndDateEd, PlaceEd, SourceEd, SubTagEd})
+    for (QLineEdit* box : {TitleEd, StartDateEd, EndDateEd, PlaceEd, SourceEd, SubTagEd}) {
         box->setMaxLength(kMaxFieldLength);
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textChanged, this, &EditPanel::boxTextChanged);
+    }
+    connect(NotesEd->document(), &QTextDocument::contentsChange, this, &EditPanel::noteInsertion);
     connect(NotesEd, &QPlainTextEdit::textChanged, this, &EditPanel::limitNotesLength);
+    connect(NotesEd, &QPlainTextEdit::textChanged, this, &EditPanel::boxTextChanged);
     NotesSt->installEventFilter(this);
 }
 
@@ -82,35 +86,115 @@ std::array<QWidget*, 7> EditPanel::boxes() const
     return {TitleEd, StartDateEd, EndDateEd, PlaceEd, NotesEd, SourceEd, SubTagEd};
 }
 
+namespace {
+
+// The notes box separates lines with LF; the file, and so the list, with CR LF.
+QString notesOfBox(const QString& boxText)
+{
+    QString notes = boxText;
+    return notes.replace(u'\n', QStringLiteral("\r\n"));
+}
+
+QString notesForBox(const QString& notes)
+{
+    QString boxText = notes;
+    return boxText.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// What a text weighs against the limit: a line break is stored as two characters.
+qsizetype storedLength(const QString& boxText)
+{
+    return boxText.size() + boxText.count(u'\n');
+}
+
+} // namespace
+
 EditPanelTexts EditPanel::texts() const
 {
-    return {TitleEd->text(), StartDateEd->text(),    EndDateEd->text(),
-            PlaceEd->text(), NotesEd->toPlainText(), SourceEd->text()};
+    return {TitleEd->text(),
+            StartDateEd->text(),
+            EndDateEd->text(),
+            PlaceEd->text(),
+            notesOfBox(NotesEd->toPlainText()),
+            SourceEd->text()};
 }
 
 void EditPanel::showEvent(const EditPanelTexts& texts)
 {
+    showing_ = true;
     TitleEd->setText(texts.title);
     StartDateEd->setText(texts.startDate);
     EndDateEd->setText(texts.endDate);
     PlaceEd->setText(texts.place);
-    NotesEd->setPlainText(texts.notes);
+    NotesEd->setPlainText(notesForBox(texts.notes));
     SourceEd->setText(texts.source);
+    showing_ = false;
+    remember();
 }
 
 void EditPanel::clear()
 {
-    showEvent({});
+    showing_ = true;
     SubTagEd->clear();
+    showing_ = false;
+    showEvent({});
 }
 
+void EditPanel::showStoredDate(QLineEdit* dateBox, const QString& text)
+{
+    const bool wasChanged = differsFromShown();
+    showing_ = true;
+    dateBox->setText(text);
+    showing_ = false;
+    if (!wasChanged)
+        remember();
+}
+
+void EditPanel::remember()
+{
+    shown_ = texts();
+    shownSubTag_ = SubTagEd->text();
+}
+
+bool EditPanel::differsFromShown() const
+{
+    return texts() != shown_ || SubTagEd->text() != shownSubTag_;
+}
+
+void EditPanel::boxTextChanged()
+{
+    if (!showing_)
+        emit textsEdited();
+}
+
+void EditPanel::noteInsertion(int position, int /*charsRemoved*/, int charsAdded)
+{
+    notesInsertionStart_ = position;
+    notesInsertionEnd_ = position + charsAdded;
+}
+
+// Text inserted past the limit is taken out again from the end of the insertion, so that
+// nothing that was there before is lost and the cursor stays where the typing was.
 void EditPanel::limitNotesLength()
 {
-    const QString notes = NotesEd->toPlainText();
-    if (notes.size() <= kMaxFieldLength)
+    if (showing_)
         return;
-    NotesEd->setPlainText(notes.first(kMaxFieldLength));
-    NotesEd->moveCursor(QTextCursor::End);
+    qsizetype excess = storedLength(NotesEd->toPlainText()) - kMaxFieldLength;
+    if (excess <= 0)
+        return;
+    const QString notes = NotesEd->toPlainText();
+    int cut = notesInsertionEnd_;
+    while (excess > 0 && cut > notesInsertionStart_) {
+        --cut;
+        excess -= notes[cut] == u'\n' ? 2 : 1;
+    }
+    QTextCursor refused(NotesEd->document());
+    refused.joinPreviousEditBlock();
+    refused.setPosition(cut);
+    refused.setPosition(notesInsertionEnd_, QTextCursor::KeepAnchor);
+    refused.removeSelectedText();
+    refused.endEditBlock();
+    emit lengthLimitReached();
 }
 
 bool EditPanel::isLocked() const
@@ -137,6 +221,13 @@ void EditPanel::EnableTextBox()
     }
 }
 
+bool EditPanel::refusesKey(QObject* box, const QKeyEvent& key) const
+{
+    const auto* line = qobject_cast<const QLineEdit*>(box);
+    return line && !key.text().isEmpty() && key.text().front().isPrint() &&
+           !line->hasSelectedText() && line->text().size() >= line->maxLength();
+}
+
 bool EditPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == NotesSt) {
@@ -144,11 +235,8 @@ bool EditPanel::eventFilter(QObject* watched, QEvent* event)
             emit notesCaptionClicked();
         return false;
     }
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
-            emit keyTyped();
-    }
+    if (event->type() == QEvent::KeyPress && refusesKey(watched, *static_cast<QKeyEvent*>(event)))
+        emit lengthLimitReached();
     return false;
 }
 

@@ -1,5 +1,6 @@
 // The edit panel's controls: seven edit boxes with their captions, Accept and Cancel. It knows
-// nothing of the list; it only shows texts, locks and unlocks, and tells when a key is typed.
+// nothing of the list; it only shows texts, locks and unlocks, and tells when the user changed
+// a text.
 #pragma once
 
 #include "store_edit_panel.h"
@@ -10,6 +11,7 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QKeyEvent;
 class QPushButton;
 class QWidget;
 struct FormLayout;
@@ -39,11 +41,17 @@ public:
     QPushButton* Accept;
     QPushButton* cExit;
 
+    // The texts as the list keeps them: the notes' line breaks as CR LF.
     EditPanelTexts texts() const;
-    // Fills the six boxes that show a list row; the sub tag box keeps its text.
+    // Fills the six boxes that show a list row; the sub tag box keeps its text. What the boxes
+    // show now is what the user's changes are measured against.
     void showEvent(const EditPanelTexts& texts);
     // Empties all seven boxes.
     void clear();
+    // Sets one date box to the text its date is stored as.
+    void showStoredDate(QLineEdit* dateBox, const QString& text);
+    // True when a box's text differs from what was last shown, whatever changed it.
+    bool differsFromShown() const;
 
     bool isLocked() const;
     void DisableTextBox();
@@ -52,8 +60,10 @@ public:
     void applyLayout(const FormLayout& layout, double logicalDpi, double topOffset);
 
 signals:
-    // A key went down in one of the seven boxes (Tab, which only moves the focus, excepted).
-    void keyTyped();
+    // The user changed the text of a box: keys, paste, input methods, drops, undo.
+    void textsEdited();
+    // Typing was refused because a box holds the most characters a file keeps.
+    void lengthLimitReached();
     void notesCaptionClicked();
 
 protected:
@@ -61,5 +71,17 @@ protected:
 
 private:
     std::array<QWidget*, 7> boxes() const;
+    void remember();
+    void boxTextChanged();
+    void noteInsertion(int position, int charsRemoved, int charsAdded);
     void limitNotesLength();
+    bool refusesKey(QObject* box, const QKeyEvent& key) const;
+
+    // Set while the panel itself fills the boxes, so that only the user's changes count.
+    bool showing_ = false;
+    EditPanelTexts shown_;
+    QString shownSubTag_;
+    // Where the last change of the notes ended, so that only the inserted text is refused.
+    int notesInsertionStart_ = 0;
+    int notesInsertionEnd_ = 0;
 };

@@ -1,10 +1,10 @@
 #include "event_editing.h"
 
+#include "date_text.h"
 #include "document_state.h"
 #include "document_view.h"
 #include "edit_panel.h"
 #include "event_list_model.h"
-#include "locale_reading.h"
 #include "platform_services.h"
 #include "store_edit_panel.h"
 
@@ -49,6 +49,9 @@ EventEditing::EventEditing(DocumentState& state, EventListModel& list, EditPanel
     connect(&list_, &EventListModel::layoutChanged, this, &EventEditing::followEditedRow);
     connect(&list_, &EventListModel::rowsRemoved, this, &EventEditing::followEditedRow);
     connect(&list_, &EventListModel::modelReset, this, &EventEditing::listReplaced);
+    // The panel counts as changed while its texts differ from the event shown in it.
+    connect(&panel_, &EditPanel::textsEdited, this,
+            [this] { state_.DetailsSaved = !panel_.differsFromShown(); });
 }
 
 void EventEditing::setSelectedIndex(int position)
@@ -70,7 +73,6 @@ void EventEditing::followEditedRow()
 // it to the new list.
 void EventEditing::listReplaced()
 {
-    setSelectedIndex(-1);
     ClearEditFields();
 }
 
@@ -89,8 +91,10 @@ void EventEditing::selectRow(int position)
                                                          QItemSelectionModel::Rows);
 }
 
+// An empty panel shows no stored event: whatever is typed into it next is a new event.
 void EventEditing::ClearEditFields()
 {
+    setSelectedIndex(-1);
     panel_.clear();
     SetEditMode(EditModeIdle);
 }
@@ -153,36 +157,57 @@ void EventEditing::refuse(const QString& message)
     platform_.showMessage(message);
 }
 
+namespace {
+
+// The date a date box's text is stored as; a blank box is the empty date. Other blanks alone
+// are no date.
+std::optional<StoredDate> storableDate(const QString& text)
+{
+    if (isBlank(text))
+        return StoredDate{};
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    return ReadDateText(text);
+}
+
+} // namespace
+
 bool EventEditing::Accept_Click()
 {
     if (panel_.isLocked())
         return false;
-    const EditPanelTexts texts = panel_.texts();
+    EditPanelTexts texts = panel_.texts();
     if (isBlank(texts.title) || (isBlank(texts.startDate) && isBlank(texts.endDate))) {
         refuse(emptyEventMessage());
         return false;
     }
-    for (QLineEdit* date : {panel_.StartDateEd, panel_.EndDateEd}) {
-        if (!IsValidDateText(date->text())) {
+    std::optional<StoredDate> dates[2];
+    QLineEdit* const dateBoxes[2] = {panel_.StartDateEd, panel_.EndDateEd};
+    for (int i = 0; i < 2; ++i) {
+        dates[i] = storableDate(dateBoxes[i]->text());
+        if (!dates[i]) {
             refuse(invalidDateMessage());
-            date->setFocus();
+            dateBoxes[i]->setFocus();
             return false;
         }
     }
+    // The list shows each date as the file will keep it.
+    texts.startDate = DisplayDateText(*dates[0]);
+    texts.endDate = DisplayDateText(*dates[1]);
+    panel_.showStoredDate(panel_.StartDateEd, texts.startDate);
+    panel_.showStoredDate(panel_.EndDateEd, texts.endDate);
     SetEditMode(EditModeChanging);
     panel_.Accept->setText(kAcceptChanges);
     StoreEditPanel(list_, state_, texts);
     state_.FileChanged = true;
     ClearEditFields();
     state_.DetailsSaved = true;
-    // The panel is empty now: whatever is typed next is a new event.
-    setSelectedIndex(-1);
     return true;
 }
 
 bool EventEditing::IsValidDateText(const QString& text)
 {
-    return LocaleReading::readDate(text) || LocaleReading::readNumber(text) || isBlank(text);
+    return storableDate(text).has_value();
 }
 
 void EventEditing::ListView1_Click()
@@ -205,19 +230,23 @@ void EventEditing::ListView1_Click()
 
 bool EventEditing::ListView1_KeyDown(int key)
 {
-    if (panel_.isLocked() || selectedRow() == -1 || (key != Qt::Key_Down && key != Qt::Key_Up))
+    if (panel_.isLocked() || selectedRow() == -1)
+        return false;
+    const bool down = key == Qt::Key_Down && selectedRow() < list_.count();
+    const bool up = key == Qt::Key_Up && selectedRow() > 1;
+    // At either end of the list the key does nothing at all.
+    if (!down && !up)
         return false;
     // Moving to the next event would replace an unaccepted edit: it is settled first.
     if (!settlePendingEdit())
         return true;
+    // Settling may have re-sorted the list: the neighbour is taken from where the list is now.
     const int current = selectedRow();
-    if (key == Qt::Key_Down && current < list_.count())
-        setSelectedIndex(current + 1);
-    else if (key == Qt::Key_Up && current > 1)
-        setSelectedIndex(current - 1);
-    else
+    const int neighbour = down ? current + 1 : current - 1;
+    if (!list_.isValidPosition(neighbour))
         return false;
-    LoadEditFields(state_.SelectedIndex);
+    setSelectedIndex(neighbour);
+    LoadEditFields(neighbour);
     return false;
 }
 
@@ -242,7 +271,6 @@ void EventEditing::mnuAddHistEvent_Click()
     if (!PendingEditPrompt())
         return;
     state_.DetailsSaved = true;
-    setSelectedIndex(-1);
     ClearEditFields();
     SetEditMode(EditModeAdding);
     panel_.Accept->setText(kAddEvent);
@@ -257,10 +285,10 @@ void EventEditing::mnuDelHistEvent_Click()
     if (platform_.showMessage(QStringLiteral("Delete this event?"), MessageButtons::OkCancel,
                               MessageAnswer::Ok) != MessageAnswer::Ok)
         return;
+    // Typing in the panel goes with the event it was made to: nothing is left to ask about.
     const int position = state_.SelectedIndex;
-    setSelectedIndex(-1);
+    ClearEditFields();
     list_.removeRowAt(position);
-    panel_.clear();
+    state_.DetailsSaved = true;
     state_.FileChanged = true;
-    SetEditMode(EditModeIdle);
 }

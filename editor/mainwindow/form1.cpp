@@ -7,6 +7,7 @@
 #include "file_commands.h"
 #include "form_layout.h"
 #include "help_commands.h"
+#include "history_file.h"
 #include "images.h"
 #include "platform_services.h"
 #include "report_commands.h"
@@ -34,6 +35,8 @@ namespace {
 // The toolbar stands above the window's surface here, so the surface starts where the design
 // leaves a margin under the toolbar equal to the list's left margin.
 constexpr double kSurfaceTopTwips = FormDesign::kListTop - FormDesign::kListLeft;
+// How long the status bar says why typing was refused.
+constexpr int kLimitMessageMilliseconds = 5000;
 constexpr int kProgressBarHeightTwips = 135;
 
 struct ToolbarButton
@@ -252,7 +255,12 @@ void Form1::routeCommands()
         connect(findChild<QAction*>(QStringLiteral("ppU%1").arg(index)), &QAction::triggered, this,
                 [this, index] { ppU_Click(index); });
     }
-    connect(panel_, &EditPanel::keyTyped, this, [this] { state_.DetailsSaved = false; });
+    connect(panel_, &EditPanel::lengthLimitReached, this, [this] {
+        statusBar()->showMessage(
+            QStringLiteral("A history file keeps at most %1 characters of each text.")
+                .arg(kMaxFieldLength),
+            kLimitMessageMilliseconds);
+    });
     connect(panel_, &EditPanel::notesCaptionClicked, this, &Form1::NotesSt_Click);
     connect(panel_->Accept, &QPushButton::clicked, editing_, &EventEditing::Accept_Click);
     connect(panel_->cExit, &QPushButton::clicked, editing_, &EventEditing::cExit_Click);

@@ -48,6 +48,9 @@ struct AcceptCase
     QString startDate;
     QString endDate;
     Outcome outcome;
+    // What the row shows of a stored event's dates: the form the file keeps them in.
+    QString shownStart = {};
+    QString shownEnd = {};
 };
 
 void PrintTo(const AcceptCase& c, std::ostream* out)
@@ -70,8 +73,8 @@ TEST_P(AcceptingANewEvent, StoresItOrRefusesWithTheMessage)
         EXPECT_TRUE(platform.messages.isEmpty())
             << platform.messageTexts().join(u'|').toStdString();
         ASSERT_EQ(form.list().count(), 5);
-        EditPanelTexts stored = typed;
-        stored.title = c.title.trimmed();
+        const EditPanelTexts stored{c.title.trimmed(), c.shownStart, c.shownEnd,
+                                    u"York"_s,         u"Notes"_s,   u""_s};
         EXPECT_EQ(rowTexts(positionOf(stored.title)), stored);
         EXPECT_EQ(editState(), kAcceptedAndIdle);
         EXPECT_EQ(panelTexts(), EditPanelTexts{});
@@ -98,22 +101,26 @@ const AcceptCase kAcceptCases[] = {
     {"TitleWithBlankDates", u"Treaty"_s, u" "_s, u" "_s, Outcome::EmptyEvent},
     {"EmptyTitle", u""_s, u"1850"_s, u""_s, Outcome::EmptyEvent},
     {"OneBlankTitle", u" "_s, u"1850"_s, u""_s, Outcome::EmptyEvent},
-    {"TwoBlankTitle", u"  "_s, u"1850"_s, u""_s, Outcome::Stored},
+    {"TwoBlankTitle", u"  "_s, u"1850"_s, u""_s, Outcome::Stored, u"1850"_s},
     {"WordStartDate", u"Treaty"_s, u"abc"_s, u""_s, Outcome::InvalidStartDate},
     {"WordEndDate", u"Treaty"_s, u""_s, u"abc"_s, Outcome::InvalidEndDate},
     {"BothDatesWords", u"Treaty"_s, u"abc"_s, u"def"_s, Outcome::InvalidStartDate},
     {"DayOutsideItsMonth", u"Treaty"_s, u"32 Jan 1850"_s, u""_s, Outcome::InvalidStartDate},
     {"TwoBlankStartDate", u"Treaty"_s, u"  "_s, u""_s, Outcome::InvalidStartDate},
-    {"EndDateOnly", u"Treaty"_s, u""_s, u"1851"_s, Outcome::Stored},
-    {"BlankStartWithEnd", u"Treaty"_s, u" "_s, u"1851"_s, Outcome::Stored},
-    {"BareYear", u"Treaty"_s, u"1850"_s, u""_s, Outcome::Stored},
-    {"DayMonthYear", u"Treaty"_s, u"12 Jan 1850"_s, u""_s, Outcome::Stored},
-    {"MonthYear", u"Treaty"_s, u"Jan 1850"_s, u""_s, Outcome::Stored},
-    {"NumericDate", u"Treaty"_s, u"12/1/1850"_s, u""_s, Outcome::Stored},
-    {"NegativeNumber", u"Treaty"_s, u"-5"_s, u""_s, Outcome::Stored},
-    {"DecimalNumber", u"Treaty"_s, u"1.5"_s, u""_s, Outcome::Stored},
-    {"EndBeforeStart", u"Treaty"_s, u"1860"_s, u"1850"_s, Outcome::Stored},
-    {"TitleWithOuterBlanks", u"  Treaty  "_s, u"1850"_s, u""_s, Outcome::Stored},
+    {"NegativeNumber", u"Treaty"_s, u"-5"_s, u""_s, Outcome::InvalidStartDate},
+    {"DecimalNumber", u"Treaty"_s, u"1.5"_s, u""_s, Outcome::InvalidStartDate},
+    {"DecimalEndYear", u"Treaty"_s, u"1850"_s, u"1850.0"_s, Outcome::InvalidEndDate},
+    {"EndDateOnly", u"Treaty"_s, u""_s, u"1851"_s, Outcome::Stored, u""_s, u"1851"_s},
+    {"BlankStartWithEnd", u"Treaty"_s, u" "_s, u"1851"_s, Outcome::Stored, u""_s, u"1851"_s},
+    {"BareYear", u"Treaty"_s, u"1850"_s, u""_s, Outcome::Stored, u"1850"_s},
+    {"DayMonthYear", u"Treaty"_s, u"12 january 1850"_s, u""_s, Outcome::Stored, u"12 Jan 1850"_s},
+    {"MonthYear", u"Treaty"_s, u"Jan 1850"_s, u""_s, Outcome::Stored, u"Jan 1850"_s},
+    {"YearFirst", u"Treaty"_s, u"1850 Jun 15"_s, u"1850 Jun"_s, Outcome::Stored, u"15 Jun 1850"_s,
+     u"Jun 1850"_s},
+    {"NumericDate", u"Treaty"_s, u"12/1/1850"_s, u""_s, Outcome::Stored, u"1 Dec 1850"_s},
+    {"YearBelow100", u"Treaty"_s, u"15 Mar 44"_s, u""_s, Outcome::Stored, u"15 Mar 44"_s},
+    {"EndBeforeStart", u"Treaty"_s, u"1860"_s, u"1850"_s, Outcome::Stored, u"1860"_s, u"1850"_s},
+    {"TitleWithOuterBlanks", u"  Treaty  "_s, u" 1850 "_s, u""_s, Outcome::Stored, u"1850"_s},
 };
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, AcceptingANewEvent, testing::ValuesIn(kAcceptCases),
@@ -131,7 +138,7 @@ TEST_F(AcceptTest, ANewEventTakesItsSortedPlaceAndTheButtonItsChangeCaption)
     EXPECT_EQ(form.panel().Accept->text(), u"Accept Changes"_s);
 }
 
-TEST_F(AcceptTest, AChangeIsStoredAsTypedWithTheTitleTrimmedAndTheSubTagDropped)
+TEST_F(AcceptTest, AChangeIsStoredWithoutOuterBlanksAndTheSubTagDropped)
 {
     clickRow(2);
     EditPanel& panel = form.panel();
@@ -147,7 +154,7 @@ TEST_F(AcceptTest, AChangeIsStoredAsTypedWithTheTitleTrimmedAndTheSubTagDropped)
     const int position = positionOf(u"Battle of Hastings"_s);
     EditPanelTexts expected = sampleEvent(2);
     expected.startDate = u"15 Jun 1850"_s;
-    expected.place = u"Hastings  "_s;
+    expected.place = u"Hastings"_s;
     EXPECT_EQ(rowTexts(position), expected);
     EXPECT_EQ(form.list().subItem(position, 8), u"18500615"_s);
     EXPECT_EQ(panel.SubTagEd->text(), u""_s);

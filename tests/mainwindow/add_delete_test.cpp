@@ -111,14 +111,18 @@ TEST_F(AddDeleteTest, DeleteCancelledChangesNothing)
     EXPECT_EQ(editState(), before);
 }
 
-TEST_F(AddDeleteTest, DeleteDropsTheTypingWithTheEventAndLeavesThePanelMarkedChanged)
+TEST_F(AddDeleteTest, DeleteDropsTheTypingWithTheEventAndLeavesNothingToAskAbout)
 {
     clickRow(3);
     typeInto(form.panel().PlaceEd, u" Bridge"_s);
     remove();
     EXPECT_EQ(form.list().count(), 3);
     EXPECT_EQ(panelTexts(), EditPanelTexts{});
-    EXPECT_FALSE(form.state().DetailsSaved);
+    EXPECT_TRUE(form.state().DetailsSaved);
+    platform.messages.clear();
+    clickRow(1);
+    EXPECT_TRUE(platform.messages.isEmpty());
+    EXPECT_EQ(form.state().SelectedIndex, 1);
 }
 
 TEST_F(AddDeleteTest, DeleteDoesNothingWithoutAStoredEventShown)

@@ -1,8 +1,12 @@
 #include "form_fixture.h"
 #include "sample_events.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 
 using namespace Qt::Literals::StringLiterals;
@@ -27,12 +31,10 @@ protected:
     }
 };
 
-TEST_F(EditPanelTest, AListClickLoadsTheEventKeepsTheSubTagAndPutsTheCursorInTheTitle)
+TEST_F(EditPanelTest, AListClickLoadsTheEventAndPutsTheCursorInTheTitle)
 {
-    form.panel().SubTagEd->setText(u"kept"_s);
     clickRow(3);
     EXPECT_EQ(panelTexts(), sampleEvent(3));
-    EXPECT_EQ(form.panel().SubTagEd->text(), u"kept"_s);
     EXPECT_TRUE(form.panel().TitleEd->hasFocus());
     EXPECT_EQ(selectedRow(), 3);
     EXPECT_EQ(editState(), (EditState{3, EditModeChanging, true, false, u"Great Fire"_s,
@@ -211,13 +213,13 @@ TEST_F(EditPanelTest, AnEditModeWithoutATextLeavesTheStatusAsItWas)
     EXPECT_EQ(form.statusText(), kChangingEvent);
 }
 
-// Every key that reaches a box marks the panel changed, even one that changes no text; Tab only
-// moves the focus.
+// A key marks the panel changed when it changes a text; keys that change none never do.
 struct KeyCase
 {
     const char* name;
     const char* box;
     Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
     bool marksChanged;
 };
 
@@ -229,36 +231,130 @@ void PrintTo(const KeyCase& c, std::ostream* out)
 class KeysInTheBoxes : public EditPanelTest, public testing::WithParamInterface<KeyCase>
 {};
 
-TEST_P(KeysInTheBoxes, MarkThePanelChanged)
+TEST_P(KeysInTheBoxes, MarkThePanelChangedOnlyWhenTheyChangeAText)
 {
+    const KeyCase& c = GetParam();
     clickRow(2);
     const EditPanelTexts loaded = panelTexts();
-    QTest::keyClick(form.findChild<QWidget*>(QLatin1StringView(GetParam().box)), GetParam().key);
-    EXPECT_EQ(form.state().DetailsSaved, !GetParam().marksChanged);
-    if (GetParam().key != Qt::Key_X) {
-        EXPECT_EQ(panelTexts(), loaded);
-    }
+    QTest::keyClick(form.findChild<QWidget*>(QLatin1StringView(c.box)), c.key, c.modifiers);
+    EXPECT_EQ(form.state().DetailsSaved, !c.marksChanged);
+    EXPECT_EQ(panelTexts() != loaded || form.panel().SubTagEd->text() != u""_s, c.marksChanged);
 
     clickRow(3);
-    EXPECT_EQ(platform.messageTexts(),
-              GetParam().marksChanged ? QStringList{kQuestion} : QStringList{});
+    EXPECT_EQ(platform.messageTexts(), c.marksChanged ? QStringList{kQuestion} : QStringList{});
 }
 
 const KeyCase kKeys[] = {
-    {"LetterInTitle", "TitleEd", Qt::Key_X, true},
-    {"LeftInTitle", "TitleEd", Qt::Key_Left, true},
-    {"HomeInPlace", "PlaceEd", Qt::Key_Home, true},
-    {"ShiftInStartDate", "StartDateEd", Qt::Key_Shift, true},
-    {"ControlInEndDate", "EndDateEd", Qt::Key_Control, true},
-    {"DownInNotes", "NotesEd", Qt::Key_Down, true},
-    {"EndInSource", "SourceEd", Qt::Key_End, true},
-    {"LetterInSubTag", "SubTagEd", Qt::Key_X, true},
-    {"TabInTitle", "TitleEd", Qt::Key_Tab, false},
-    {"TabInNotes", "NotesEd", Qt::Key_Tab, false},
+    {"LetterInTitle", "TitleEd", Qt::Key_X, {}, true},
+    {"LetterInSubTag", "SubTagEd", Qt::Key_X, {}, true},
+    {"ReturnInNotes", "NotesEd", Qt::Key_Return, {}, true},
+    {"BackspaceInPlace", "PlaceEd", Qt::Key_Backspace, {}, true},
+    {"LeftInTitle", "TitleEd", Qt::Key_Left, {}, false},
+    {"HomeInPlace", "PlaceEd", Qt::Key_Home, {}, false},
+    {"ShiftInStartDate", "StartDateEd", Qt::Key_Shift, {}, false},
+    {"ControlInEndDate", "EndDateEd", Qt::Key_Control, {}, false},
+    {"AltInSource", "SourceEd", Qt::Key_Alt, {}, false},
+    {"CopyInTitle", "TitleEd", Qt::Key_C, Qt::ControlModifier, false},
+    {"SelectAllInNotes", "NotesEd", Qt::Key_A, Qt::ControlModifier, false},
+    {"DownInNotes", "NotesEd", Qt::Key_Down, {}, false},
+    {"EndInSource", "SourceEd", Qt::Key_End, {}, false},
+    {"TabInTitle", "TitleEd", Qt::Key_Tab, {}, false},
+    {"TabInNotes", "NotesEd", Qt::Key_Tab, {}, false},
+    {"BackspaceInEmptySubTag", "SubTagEd", Qt::Key_Backspace, {}, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, KeysInTheBoxes, testing::ValuesIn(kKeys),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Changes that are no key presses count as well: each is asked about before it is dropped.
+struct EditCase
+{
+    const char* name;
+    void (*edit)(EditPanel&);
+};
+
+void PrintTo(const EditCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class EditsWithoutKeys : public EditPanelTest, public testing::WithParamInterface<EditCase>
+{};
+
+TEST_P(EditsWithoutKeys, MarkThePanelChanged)
+{
+    clickRow(2);
+    GetParam().edit(form.panel());
+    EXPECT_FALSE(form.state().DetailsSaved);
+    answerMessages({MessageAnswer::Cancel});
+    clickRow(3);
+    EXPECT_EQ(platform.messageTexts(), QStringList{kQuestion});
+    EXPECT_EQ(form.state().SelectedIndex, 2);
+}
+
+void commitInputMethodText(QWidget* box, const QString& text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(box, &event);
+}
+
+void dropText(QWidget* box, const QString& text)
+{
+    auto* data = new QMimeData;
+    data->setText(text);
+    const QPoint where = box->rect().center();
+    QDragEnterEvent enter(where, Qt::CopyAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(box, &enter);
+    QDragMoveEvent move(where, Qt::CopyAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(box, &move);
+    QDropEvent drop(QPointF(where), Qt::CopyAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(box, &drop);
+    delete data;
+}
+
+const EditCase kEditsWithoutKeys[] = {
+    {"PasteInTitle",
+     [](EditPanel& p) {
+         QGuiApplication::clipboard()->setText(u"pasted"_s);
+         p.TitleEd->paste();
+     }},
+    {"PasteInNotes",
+     [](EditPanel& p) {
+         QGuiApplication::clipboard()->setText(u"pasted"_s);
+         p.NotesEd->paste();
+     }},
+    {"InputMethodInPlace", [](EditPanel& p) { commitInputMethodText(p.PlaceEd, u"é"_s); }},
+    {"InputMethodInNotes", [](EditPanel& p) { commitInputMethodText(p.NotesEd, u"é"_s); }},
+    {"DropInSource", [](EditPanel& p) { dropText(p.SourceEd, u"dropped"_s); }},
+    {"DropInNotes", [](EditPanel& p) { dropText(p.NotesEd->viewport(), u"dropped"_s); }},
+    {"UndoRedoInTitle",
+     [](EditPanel& p) {
+         p.TitleEd->insert(u"x"_s);
+         p.TitleEd->undo();
+         p.TitleEd->redo();
+     }},
+    {"UndoRedoInNotes",
+     [](EditPanel& p) {
+         p.NotesEd->insertPlainText(u"x"_s);
+         p.NotesEd->undo();
+         p.NotesEd->redo();
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, EditsWithoutKeys, testing::ValuesIn(kEditsWithoutKeys),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditPanelTest, TypingBackWhatWasThereLeavesNothingToAsk)
+{
+    clickRow(2);
+    typeInto(form.panel().TitleEd, u"!"_s);
+    ASSERT_FALSE(form.state().DetailsSaved);
+    QTest::keyClick(form.panel().TitleEd, Qt::Key_Backspace);
+    EXPECT_TRUE(form.state().DetailsSaved);
+    clickRow(3);
+    EXPECT_TRUE(platform.messages.isEmpty());
+}
 
 // Leaving an unaccepted edit by a click on another event, or by Down, which leads to the same
 // event: the question, then what each answer does.

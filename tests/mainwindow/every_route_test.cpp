@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -190,6 +191,92 @@ TEST_P(EveryRoute, WithADocumentOpenEveryRouteReachesItsCommand)
     GetParam().run(*this);
     EXPECT_TRUE(GetParam().reached(*this));
 }
+
+// No answer to any question changes an event other than the one asked about: whatever a route
+// and the answers leave in the panel is either the stored event the panel names, or an empty
+// panel where a typed event is added as a new one.
+class EveryRouteAndAnswer : public FormTestWithParam<std::tuple<Route, MessageAnswer>>
+{};
+
+TEST_P(EveryRouteAndAnswer, LeavesThePanelOnTheEventItNamesOrEmptyForANewOne)
+{
+    const auto& [route, answer] = GetParam();
+    triggerMenu("mnuNew");
+    openDocument(sampleEvents());
+    clickRow(2);
+    typeInto(form.panel().TitleEd, u"!"_s);
+    // The edit is answered as the test says; every other question is cancelled.
+    platform.onMessage = [this, answer](const ScriptedPlatformServices::Message& message) {
+        platform.messageAnswers.enqueue(message.text == kAcceptQuestion ? answer
+                                                                        : MessageAnswer::Cancel);
+    };
+    route.run(*this);
+    platform.onMessage = nullptr;
+    if (!form.isVisible() || form.panel().isLocked())
+        return;
+
+    const int selected = form.state().SelectedIndex;
+    if (selected != -1) {
+        // Typing kept after Cancel belongs to the event that was asked about.
+        const EditPanelTexts expected =
+            form.state().DetailsSaved ? rowTexts(selected) : sampleEvent(2);
+        EXPECT_EQ(form.list().title(selected), expected.title);
+        if (form.state().DetailsSaved) {
+            EXPECT_EQ(panelTexts(), expected);
+        }
+        return;
+    }
+    ASSERT_TRUE(form.state().DetailsSaved);
+    ASSERT_EQ(panelTexts(), EditPanelTexts{}) << "an empty panel names no stored event";
+    std::vector<EditPanelTexts> before;
+    for (int position = 1; position <= form.list().count(); ++position)
+        before.push_back(rowTexts(position));
+    typeInto(form.panel().TitleEd, u"Typed afterwards"_s);
+    typeInto(form.panel().StartDateEd, u"1900"_s);
+    clickAccept();
+    ASSERT_EQ(form.list().count(), static_cast<int>(before.size()) + 1);
+    std::vector<EditPanelTexts> after;
+    for (int position = 1; position <= form.list().count(); ++position) {
+        if (form.list().title(position) != u"Typed afterwards"_s)
+            after.push_back(rowTexts(position));
+    }
+    const auto byTitle = [](const EditPanelTexts& a, const EditPanelTexts& b) {
+        return a.title < b.title;
+    };
+    std::sort(before.begin(), before.end(), byTitle);
+    std::sort(after.begin(), after.end(), byTitle);
+    EXPECT_EQ(after, before);
+}
+
+// The routes of the list and the panel themselves, besides the commands; only their names and
+// steps count here.
+const Route kListAndPanelRoutes[] = {
+    {"ListClick", [](FormFixture& f) { f.clickRow(3); }, false, false, nullptr},
+    {"ListDown", [](FormFixture& f) { f.pressInList(Qt::Key_Down); }, false, false, nullptr},
+    {"ListUp", [](FormFixture& f) { f.pressInList(Qt::Key_Up); }, false, false, nullptr},
+    {"ListEnd", [](FormFixture& f) { f.pressInList(Qt::Key_End); }, false, false, nullptr},
+    {"CancelButton", [](FormFixture& f) { f.clickCancel(); }, false, false, nullptr},
+    {"AcceptButton", [](FormFixture& f) { f.clickAccept(); }, false, false, nullptr},
+    {"HeadingClick", [](FormFixture& f) { f.clickHeading(2); }, false, false, nullptr},
+    {"CloseBox", [](FormFixture& f) { f.form.close(); }, false, false, nullptr},
+};
+
+const auto kAnswers = testing::Values(MessageAnswer::Yes, MessageAnswer::No, MessageAnswer::Cancel);
+
+std::string routeAndAnswerName(const testing::TestParamInfo<std::tuple<Route, MessageAnswer>>& info)
+{
+    const MessageAnswer answer = std::get<1>(info.param);
+    return std::string(std::get<0>(info.param).name) + (answer == MessageAnswer::Yes  ? "Yes"
+                                                        : answer == MessageAnswer::No ? "No"
+                                                                                      : "Cancel");
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, EveryRouteAndAnswer,
+                         testing::Combine(testing::ValuesIn(kRoutes), kAnswers),
+                         routeAndAnswerName);
+INSTANTIATE_TEST_SUITE_P(ListAndPanel, EveryRouteAndAnswer,
+                         testing::Combine(testing::ValuesIn(kListAndPanelRoutes), kAnswers),
+                         routeAndAnswerName);
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, EveryRoute, testing::ValuesIn(kRoutes),
                          [](const auto& info) { return std::string(info.param.name); });
