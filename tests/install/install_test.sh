@@ -69,7 +69,7 @@ check_tree() {
     # The file type compiles into a MIME database: glob and magic.
     mkdir -p "$work/mime/packages"
     cp "$mime" "$work/mime/packages/"
-    update-mime-database "$work/mime"
+    update-mime-database "$work/mime" >/dev/null
     grep -qx "50:application/x-annalex-history:\*.hst" "$work/mime/globs2" || fail "no glob *.hst"
     grep -aq "application/x-annalex-history" "$work/mime/magic" || fail "no magic"
 
