@@ -1,16 +1,27 @@
+#include "command_line.h"
+#include "file_commands.h"
 #include "form1.h"
+#include "help_commands.h"
 #include "qt_platform_services.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Annalex"));
     QApplication::setApplicationName(QStringLiteral("Annalex"));
+    QApplication::setApplicationVersion(QStringLiteral(ANNALEX_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral(ANNALEX_APP_ID));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ANNALEX_APP_ID)));
     QtPlatformServices platform;
+    const QString file = startUpFile(QApplication::arguments(),
+                                     HelpCommands::helpPage(platform.programFileFolder()));
     Form1 window(platform);
     platform.setOwner(&window);
     window.showMaximized();
+    if (!file.isEmpty())
+        window.files().openFile(file);
     return QApplication::exec();
 }

@@ -10,6 +10,8 @@ packages=(
     fonts-dejavu-core
     poppler-utils
     xvfb xauth
+    librsvg2-bin
+    desktop-file-utils appstream libxml2-utils shared-mime-info dpkg-dev file
 )
 
 missing=()

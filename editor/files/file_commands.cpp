@@ -112,6 +112,19 @@ void FileCommands::mnuOpen_Click()
     const QString path = askFileName(QStringLiteral("Open"), false);
     if (path.isEmpty())
         return;
+    loadChosenFile(path);
+}
+
+void FileCommands::openFile(const QString& path)
+{
+    if (!leaveCurrentFile())
+        return;
+    UpdateRecentFiles(1);
+    loadChosenFile(path);
+}
+
+void FileCommands::loadChosenFile(const QString& path)
+{
     parts_.editing.ClearEditFields();
     DocumentContext& document = parts_.document;
     if (!LoadHistoryFile(document, path))

@@ -42,6 +42,9 @@ public:
     bool Form_Unload();
     void mnuPreviousFiles_Click(int index);
     void Combo1_Click();
+    // Opens a file named outside the File menu (the command line, a drop on the window) as Open
+    // does once its dialog has yielded the path: the same prompts, messages and recording.
+    void openFile(const QString& path);
 
     // False when the command that asked must stop.
     bool UnsavedFilePrompt();
@@ -55,6 +58,7 @@ private:
     bool commonOpening();
     bool leaveCurrentFile();
     QString askFileName(const QString& title, bool forSaving);
+    void loadChosenFile(const QString& path);
 
     FileCommandsParts parts_;
     RecentFiles recentFiles_;

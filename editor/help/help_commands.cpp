@@ -12,9 +12,14 @@ QString HelpCommands::defaultWebSite()
     return QStringLiteral("https://annalex.example.org/");
 }
 
+QString HelpCommands::helpPage(const QString& folder)
+{
+    return folder + QStringLiteral("/annalexhelp.htm");
+}
+
 void HelpCommands::OpenHelp(const QString& folder)
 {
-    platform_.shellOpen(folder + QStringLiteral("/annalexhelp.htm"));
+    platform_.shellOpen(helpPage(folder));
 }
 
 void HelpCommands::OpenWebSite()

@@ -18,6 +18,8 @@ public:
     void mnuAbout_Click();
 
     static QString defaultWebSite();
+    // The help page in a folder.
+    static QString helpPage(const QString& folder);
 
 private:
     PlatformServices& platform_;

@@ -8,6 +8,7 @@
 #include "form_layout.h"
 #include "help_commands.h"
 #include "history_file.h"
+#include "history_file_drops.h"
 #include "images.h"
 #include "platform_services.h"
 #include "report_commands.h"
@@ -219,6 +220,7 @@ void Form1::createCommands()
         new FileCommands({DocumentContext{list_, state_, *this, platform_, library_}, *editing_,
                           *panel_, *Combo1, *action("mnuSave"), recentEntries, [this] { close(); }},
                          this);
+    new HistoryFileDrops(*this, *files_);
     reports_ = std::make_unique<Reports>(list_, *panel_, state_, platform_);
     reportCommands_ = new ReportCommands(*reports_, *editing_, *panel_, list_, this);
     scan_ = new DiskScan({*Combo1, *ProgressBar1, *this, *panel_, *files_, platform_}, this);

@@ -57,7 +57,8 @@ public:
 
     // The folder the program writes its own files into (reports, the found-files list).
     virtual QString programFolder() = 0;
-    // The folder of the program file, where the files installed with it (the help page) are.
+    // Where the files that come with the program (the help page) are: its data folder once
+    // installed, else the folder of the program file.
     virtual QString programFileFolder() = 0;
 
     virtual void setWaitPointer(bool waiting) = 0;

@@ -146,7 +146,12 @@ QString QtPlatformServices::programFolder()
 
 QString QtPlatformServices::programFileFolder()
 {
-    return QCoreApplication::applicationDirPath();
+    // Installed, the files that come with the program stand in its data folder; in the build
+    // tree, beside it.
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    const QString installed =
+        QDir::cleanPath(programDir.filePath(QStringLiteral(ANNALEX_DATA_FROM_PROGRAM)));
+    return QFileInfo(installed).isDir() ? installed : programDir.path();
 }
 
 void QtPlatformServices::setWaitPointer(bool waiting)
