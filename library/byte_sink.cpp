@@ -46,20 +46,42 @@ std::string resolveTarget(const char* path)
     return path;
 }
 
+// The temporary file beside the target has a short name of its own, so that a target whose
+// name is as long as the file system allows can still be saved.
 int createUniqueFile(const std::string& target, std::string& createdPath)
 {
     const std::string folder = folderOf(target);
-    const std::string name = target.substr(target.find_last_of('/') + 1);
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(random()));
-        createdPath = folder + "/." + name + suffix;
-        const int fd = ::open(createdPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        char name[16];
+        std::snprintf(name, sizeof name, "/.%08x.tmp", static_cast<unsigned>(random()));
+        createdPath = folder + name;
+        const int fd = ::open(createdPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
+}
+
+// A file without a name in the temporary folder, gone when it is closed.
+int createAnonymousFile()
+{
+    const char* folder = std::getenv("TMPDIR");
+    std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/chronel-XXXXXX";
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd >= 0)
+        ::unlink(pattern.c_str());
+    return fd;
+}
+
+// The new file takes the old one's owner, group and permissions; false when the owner or group
+// cannot be given, since replacing the file would then hand it to someone else.
+bool takeIdentity(int fd, const struct stat& old)
+{
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return false;
+    // Changing the owner clears the set-user and set-group bits, so the mode comes after it.
+    return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
 void syncFolder(const std::string& folder)
@@ -83,27 +105,52 @@ ByteSink::~ByteSink()
 bool ByteSink::create(const char* targetPath)
 {
     discard();
+    inPlace_ = false;
     targetPath_ = resolveTarget(targetPath);
     struct stat existing
     {};
     const bool exists = ::stat(targetPath_.c_str(), &existing) == 0;
-    // A folder or a read-only file in the target's place is refused, as a direct write would be.
-    if (exists && (S_ISDIR(existing.st_mode) || ::access(targetPath_.c_str(), W_OK) != 0))
+    if (!exists && errno != ENOENT)
         return false;
-    fd_ = createUniqueFile(targetPath_, tempPath_);
-    if (fd_ < 0)
+    if (exists && !S_ISREG(existing.st_mode)) {
+        errno = S_ISDIR(existing.st_mode) ? EISDIR : EINVAL;
         return false;
-    if (exists)
-        ::fchmod(fd_, existing.st_mode & 07777);
-    filled_ = 0;
+    }
+    // A read-only file is refused, as a direct write would be.
+    if (exists && ::access(targetPath_.c_str(), W_OK) != 0)
+        return false;
+    // Renaming over a file with other hard links would part it from them.
+    if (!exists || existing.st_nlink == 1) {
+        fd_ = createUniqueFile(targetPath_, tempPath_);
+        if (fd_ >= 0 && exists && !takeIdentity(fd_, existing))
+            discard();
+    }
+    if (fd_ < 0) {
+        tempPath_.clear();
+        if (!exists)
+            return false;
+        inPlace_ = true;
+        fd_ = createAnonymousFile();
+        if (fd_ < 0)
+            return false;
+    }
     failed_ = false;
+    error_ = 0;
     return true;
+}
+
+bool ByteSink::fail()
+{
+    if (!failed_)
+        error_ = errno;
+    failed_ = true;
+    return false;
 }
 
 bool ByteSink::flush()
 {
     if (!failed_ && filled_ > 0 && !writeAll(fd_, buffer_.get(), filled_))
-        failed_ = true;
+        fail();
     filled_ = 0;
     return !failed_;
 }
@@ -135,13 +182,13 @@ void ByteSink::patch(uint64_t offset, const void* data, std::size_t size)
     if (!flush())
         return;
     if (::pwrite(fd_, data, size, static_cast<off_t>(offset)) != static_cast<ssize_t>(size))
-        failed_ = true;
+        fail();
 }
 
 void ByteSink::closeFile()
 {
     if (fd_ >= 0 && ::close(fd_) != 0)
-        failed_ = true;
+        fail();
     fd_ = -1;
 }
 
@@ -149,17 +196,78 @@ bool ByteSink::commit()
 {
     if (fd_ < 0)
         return false;
-    if (flush() && ::fsync(fd_) != 0)
-        failed_ = true;
-    closeFile();
-    if (failed_ || ::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) {
-        ::unlink(tempPath_.c_str());
-        tempPath_.clear();
-        return false;
-    }
+    const bool committed = flush() && (inPlace_ ? copyOverTarget() : renameOverTarget());
+    discard();
+    errno = error_;
+    return committed;
+}
+
+bool ByteSink::renameOverTarget()
+{
+    if (::fsync(fd_) != 0)
+        return fail();
+    if (::rename(tempPath_.c_str(), targetPath_.c_str()) != 0)
+        // The file system refused (the target is a mount point, or in a folder that keeps
+        // others' files): the contents go over the old file instead.
+        return copyOverTarget();
     tempPath_.clear();
     syncFolder(folderOf(targetPath_));
     return true;
+}
+
+// The old bytes are kept aside first, so that a copy that fails half-way (a full disk, a size
+// limit) can put them back.
+bool ByteSink::copyOverTarget()
+{
+    const int target = ::open(targetPath_.c_str(), O_RDWR | O_CLOEXEC);
+    if (target < 0)
+        return fail();
+    const int backup = createAnonymousFile();
+    off_t oldSize = 0;
+    off_t newSize = 0;
+    bool copied = backup >= 0 && copyContents(target, backup, oldSize);
+    if (copied) {
+        copied = copyContents(fd_, target, newSize) && ::ftruncate(target, newSize) == 0 &&
+                 ::fsync(target) == 0;
+        if (!copied) {
+            fail();
+            off_t restored = 0;
+            copyContents(backup, target, restored);
+            ::ftruncate(target, oldSize);
+            ::fsync(target);
+        }
+    } else {
+        fail();
+    }
+    if (backup >= 0)
+        ::close(backup);
+    ::close(target);
+    return copied;
+}
+
+// Copies the whole of one file over the start of another, reusing the emptied buffer.
+bool ByteSink::copyContents(int from, int to, off_t& size)
+{
+    size = 0;
+    for (;;) {
+        const ssize_t got = ::pread(from, buffer_.get(), kBufferSize, size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t written = ::pwrite(to, buffer_.get() + done,
+                                             static_cast<std::size_t>(got - done), size + done);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            done += written;
+        }
+        size += got;
+    }
 }
 
 void ByteSink::discard()

@@ -1,4 +1,5 @@
-// Buffered writing of a file that replaces its target only once it is whole on disk.
+// Buffered writing of a file that replaces its target only once it is whole on disk, and never
+// leaves the target half-written.
 #pragma once
 
 #include <cstddef>
@@ -6,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 
 namespace chronel {
 
@@ -17,7 +19,10 @@ public:
     ByteSink(const ByteSink&) = delete;
     ByteSink& operator=(const ByteSink&) = delete;
 
-    // Creates a temporary file beside the target; false when the target cannot be written.
+    // Starts a temporary file; false, with errno telling why, when the target cannot be written.
+    // The temporary file stands beside the target and takes its owner, group and permissions;
+    // where it cannot (a folder that is not writable, a file with other hard links, an owner
+    // that cannot be given), it stands in the temporary folder and is copied over the target.
     bool create(const char* targetPath);
     bool isOpen() const { return fd_ >= 0; }
 
@@ -42,8 +47,10 @@ public:
     // Overwrites bytes already written, at their offset from the start of the file.
     void patch(uint64_t offset, const void* data, std::size_t size);
 
-    // Flushes, syncs and renames the temporary file over the target. On any failure since
-    // create() the temporary file is removed, the target is left as it was, and false returned.
+    // Flushes, syncs and puts the new contents in the target's place: by renaming the temporary
+    // file over it, or where that is refused by copying them over it. On any failure since
+    // create() the temporary file is removed, the target keeps its previous bytes, and false is
+    // returned with errno telling why.
     bool commit();
     // Removes the temporary file; the target is left as it was.
     void discard();
@@ -53,6 +60,10 @@ private:
     void writeZerosAcrossBuffers(std::size_t size);
     bool flush();
     void closeFile();
+    bool fail();
+    bool renameOverTarget();
+    bool copyOverTarget();
+    bool copyContents(int from, int to, off_t& size);
 
     static constexpr std::size_t kBufferSize = 64 * 1024;
     std::unique_ptr<unsigned char[]> buffer_;
@@ -60,7 +71,11 @@ private:
     std::string targetPath_;
     std::string tempPath_;
     int fd_ = -1;
+    // The new contents are copied over the target instead of replacing it.
+    bool inPlace_ = false;
     bool failed_ = false;
+    // The errno of the first failure since create().
+    int error_ = 0;
 };
 
 } // namespace chronel

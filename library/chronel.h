@@ -35,9 +35,10 @@ typedef void (*ChronelNoticeHandler)(const char* caption, const char* text);
 /* Installs the notice handler; a null handler sends notices to standard error. */
 CHRONEL_EXPORT void Chronel_setNoticeHandler(ChronelNoticeHandler handler);
 
-/* Reading. fnChronel returns the event count (0 to 65535), -1 or -2. Once the file has ended
- * early, every field call stores empty texts and zeros, Chronel_getEventDate and
- * Chronel_getEventNote return -4, and so does close_Chronel. */
+/* Reading. fnChronel returns the event count (0 to 65535), -1 (at once for anything but a
+ * regular file, such as a FIFO) or -2. Once the file has ended early, every field call stores
+ * empty texts and zeros, Chronel_getEventDate and Chronel_getEventNote return -4, and so does
+ * close_Chronel. */
 CHRONEL_EXPORT int32_t fnChronel(const char* path);
 CHRONEL_EXPORT int32_t Chronel_getNextEvent(void);
 CHRONEL_EXPORT int32_t Chronel_getEventName(char* buffer, int32_t size);
@@ -49,7 +50,10 @@ CHRONEL_EXPORT int32_t Chronel_getEventNote(char* notes, int32_t notesSize, char
 CHRONEL_EXPORT int32_t Chronel_getEventString(char* buffer, int32_t size);
 CHRONEL_EXPORT int32_t close_Chronel(void);
 
-/* Writing. The texts passed lose their trailing spaces in place. */
+/* Writing. The texts passed lose their trailing spaces in place. The file is written whole
+ * before it takes the place of the previous one, which keeps its owner, permissions and hard
+ * links. When write_Chronel returns -1 or close_ChronelOut returns -4, errno tells why, and the
+ * previous file is as it was. */
 CHRONEL_EXPORT int32_t write_Chronel(const char* path);
 CHRONEL_EXPORT int32_t Chronel_writeNextEvent(void);
 CHRONEL_EXPORT int32_t Chronel_writeEventName(char* title);

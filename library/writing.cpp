@@ -4,6 +4,7 @@
 #include "chronel.h"
 #include "format.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -98,7 +99,11 @@ int32_t write_Chronel(const char* path)
 {
     // The file is written beside its target and replaces it only when closed whole, so a save
     // that fails or is never finished leaves the previous file as it was.
-    if (path == nullptr || !session.sink.create(path))
+    if (path == nullptr) {
+        errno = EINVAL;
+        return CHRONEL_CANNOT_OPEN;
+    }
+    if (!session.sink.create(path))
         return CHRONEL_CANNOT_OPEN;
     session.eventCounter = 0;
     session.noteClassIndex = 0;

@@ -62,7 +62,9 @@ void DiskScan::scanDrives()
             }
         },
         [&found](std::string_view path) {
-            found.append(QFile::decodeName(QByteArray(path.data(), path.size())));
+            const QString entry = foundFileEntry(QByteArrayView(path.data(), path.size()));
+            if (!entry.isEmpty())
+                found.append(entry);
         }};
     const QStringList roots = disks();
     for (qsizetype disk = 0; disk < roots.size(); ++disk) {

@@ -1,6 +1,7 @@
 // The walk of one disk for history files: a folder's own files first, then its subfolders depth
 // first, in the order the file system lists them. Symbolic links, other disks mounted inside
-// this one, and folders met before (a folder mounted inside itself) are not entered.
+// this one, and folders met before (a folder mounted inside itself) are not entered. There is no
+// limit on the depth of folders.
 #pragma once
 
 #include <functional>

@@ -1,6 +1,7 @@
 #include "local_disks.h"
 
 #include <QFile>
+#include <QSet>
 #include <sys/stat.h>
 
 namespace {
@@ -44,13 +45,28 @@ bool isBlockDeviceFile(const QString& device)
     return ::stat(QFile::encodeName(device).constData(), &info) == 0 && S_ISBLK(info.st_mode);
 }
 
+std::optional<quint64> fileSystemAt(const QString& mountPoint)
+{
+    struct stat info
+    {};
+    if (::stat(QFile::encodeName(mountPoint).constData(), &info) != 0)
+        return std::nullopt;
+    return info.st_dev;
+}
+
 } // namespace
 
-QStringList localDisks(const QString& mountTable,
-                       const std::function<bool(const QString& device)>& isBlockDevice)
+QStringList
+localDisks(const QString& mountTable,
+           const std::function<bool(const QString& device)>& isBlockDevice,
+           const std::function<std::optional<quint64>(const QString& mountPoint)>& fileSystemOf)
 {
     // The root folder is always searched first, whatever its file system.
-    QStringList disks{QStringLiteral("/")};
+    const QString root = QStringLiteral("/");
+    QStringList disks{root};
+    QSet<quint64> fileSystems;
+    if (const auto rootFileSystem = fileSystemOf(root))
+        fileSystems.insert(*rootFileSystem);
     for (const QString& line : mountTable.split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList fields = line.split(u' ', Qt::SkipEmptyParts);
         if (fields.size() < 2)
@@ -59,6 +75,11 @@ QStringList localDisks(const QString& mountTable,
         if (disks.contains(mountPoint) || isVirtualFolder(mountPoint) ||
             !isBlockDevice(unescapedMountField(fields[0])))
             continue;
+        const auto fileSystem = fileSystemOf(mountPoint);
+        if (fileSystem && fileSystems.contains(*fileSystem))
+            continue;
+        if (fileSystem)
+            fileSystems.insert(*fileSystem);
         disks.append(mountPoint);
     }
     return disks;
@@ -69,5 +90,5 @@ QStringList localDisks()
     QFile mounts(QStringLiteral("/proc/self/mounts"));
     const QString table =
         mounts.open(QIODevice::ReadOnly) ? QString::fromUtf8(mounts.readAll()) : QString();
-    return localDisks(table, isBlockDeviceFile);
+    return localDisks(table, isBlockDeviceFile, fileSystemAt);
 }

@@ -10,6 +10,8 @@
 #include "spaces.h"
 
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -93,6 +95,33 @@ private:
     QString title_, place_, notes_, source_;
     bool textsWereCut_ = false;
 };
+
+// Why the system refused to write a file, as a line under the error message.
+QString systemReason(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("The folder does not exist.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Permission denied.");
+    case EROFS:
+        return QStringLiteral("The disk is read-only.");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("There is no space left on the disk.");
+    case EISDIR:
+        return QStringLiteral("A folder has that name.");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error)) + u'.';
+    }
+}
+
+QString withReason(const QString& message, int error)
+{
+    return message + u'\r' + systemReason(error);
+}
 
 void showLoaded(DocumentContext& document, const QString& path, int eventCount, bool damaged)
 {
@@ -230,8 +259,11 @@ bool SaveHistoryFile(DocumentContext& document, const QString& path)
         document.platform.showMessage(couldNotSave);
         return false;
     }
-    if (library->writeChronel(QFile::encodeName(path).constData()) == CHRONEL_CANNOT_OPEN) {
-        document.platform.showMessage(QStringLiteral("Error: cannot open ") + path);
+    const QByteArray encodedPath = QFile::encodeName(path);
+    if (library->writeChronel(encodedPath.constData()) == CHRONEL_CANNOT_OPEN) {
+        const int error = errno;
+        document.platform.showMessage(
+            withReason(QStringLiteral("Error: cannot open ") + path, error));
         return false;
     }
     if (eventCount > 0) {
@@ -245,7 +277,8 @@ bool SaveHistoryFile(DocumentContext& document, const QString& path)
         document.view.setStatusText({});
     }
     if (library->closeWriting() < 0) {
-        document.platform.showMessage(couldNotSave);
+        const int error = errno;
+        document.platform.showMessage(withReason(couldNotSave, error));
         return false;
     }
     document.view.showAndActivate();

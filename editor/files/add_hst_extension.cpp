@@ -4,7 +4,7 @@ QString AddHstExtension(const QString& name)
 {
     if (name.isEmpty() || name == u" ")
         return {};
-    const qsizetype nameStart = name.lastIndexOf(u'/') + 1;
-    const qsizetype dot = name.indexOf(u'.', nameStart);
-    return (dot == -1 ? name : name.first(dot)) + QStringLiteral(".hst");
+    if (name.endsWith(QStringLiteral(".hst"), Qt::CaseInsensitive))
+        return name;
+    return name + QStringLiteral(".hst");
 }

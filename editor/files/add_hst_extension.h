@@ -2,6 +2,6 @@
 
 #include <QString>
 
-// Forces the history file extension onto a path: the file name's first dot and what follows it
-// become ".hst"; a name without a dot gets ".hst" added.
+// The path a history file is saved under: a name that ends in ".hst" (any letter case) is kept
+// whole, any other name gets ".hst" added, so no name but the one chosen is ever written.
 QString AddHstExtension(const QString& name);

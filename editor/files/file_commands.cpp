@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 
 namespace {
@@ -22,23 +23,41 @@ FileCommands::FileCommands(FileCommandsParts parts, QObject* parent)
 
 bool FileCommands::UnsavedFilePrompt()
 {
+    const UnsavedAnswer answer = askAboutUnsavedChanges();
+    if (answer == UnsavedAnswer::DropChanges) {
+        parts_.editing.ClearEditFields();
+        parts_.document.state.FileChanged = false;
+    }
+    return answer != UnsavedAnswer::Stop;
+}
+
+// The question alone: what No drops is left to the caller, so that a command can still be
+// called off after it.
+FileCommands::UnsavedAnswer FileCommands::askAboutUnsavedChanges()
+{
     DocumentState& state = parts_.document.state;
     if (!state.FileChanged)
-        return true;
+        return UnsavedAnswer::GoOn;
     switch (parts_.document.platform.showMessage(QStringLiteral("Save changes to this file?"),
                                                  MessageButtons::YesNoCancel, MessageAnswer::Yes)) {
     case MessageAnswer::Yes:
-        // Changes that were not saved after all are not dropped: the command stops instead.
-        if (!mnuSaveAs_Click())
-            return false;
-        state.FileChanged = false;
-        return true;
+        // A save that fails offers the dialog again, for another place; changes that were not
+        // saved after all are not dropped: the command stops instead.
+        for (;;) {
+            switch (saveAs()) {
+            case SaveOutcome::Saved:
+                state.FileChanged = false;
+                return UnsavedAnswer::GoOn;
+            case SaveOutcome::Cancelled:
+                return UnsavedAnswer::Stop;
+            case SaveOutcome::Failed:
+                break;
+            }
+        }
     case MessageAnswer::No:
-        parts_.editing.ClearEditFields();
-        state.FileChanged = false;
-        return true;
+        return UnsavedAnswer::DropChanges;
     default:
-        return false;
+        return UnsavedAnswer::Stop;
     }
 }
 
@@ -105,10 +124,11 @@ void FileCommands::mnuNew_Click()
 
 void FileCommands::mnuOpen_Click()
 {
-    if (!leaveCurrentFile())
+    if (!parts_.editing.PendingEditPrompt() || askAboutUnsavedChanges() == UnsavedAnswer::Stop)
         return;
     UpdateRecentFiles(1);
-    // Nothing is emptied before a file has been chosen, so a cancelled dialog changes nothing.
+    // Changes are dropped, and the panel emptied, only once a file has been chosen, so a
+    // cancelled dialog changes nothing.
     const QString path = askFileName(QStringLiteral("Open"), false);
     if (path.isEmpty())
         return;
@@ -125,8 +145,10 @@ void FileCommands::openFile(const QString& path)
 
 void FileCommands::loadChosenFile(const QString& path)
 {
-    parts_.editing.ClearEditFields();
     DocumentContext& document = parts_.document;
+    document.state.FileChanged = false;
+    document.state.DetailsSaved = true;
+    parts_.editing.ClearEditFields();
     if (!LoadHistoryFile(document, path))
         return;
     const QString& currentFile = document.state.CurrentFile;
@@ -149,18 +171,45 @@ void FileCommands::mnuSave_Click()
 
 bool FileCommands::mnuSaveAs_Click()
 {
+    return saveAs() == SaveOutcome::Saved;
+}
+
+FileCommands::SaveOutcome FileCommands::saveAs()
+{
     if (parts_.panel.isLocked())
-        return false;
+        return SaveOutcome::Cancelled;
     DocumentContext& document = parts_.document;
     dialogFileName_ = document.state.CurrentFile;
-    const QString path = askFileName(QStringLiteral("Save As"), true);
+    const QString path = askSaveAsPath();
     if (path.isEmpty())
-        return false;
-    document.state.CurrentFile = AddHstExtension(path);
-    const bool saved = SaveHistoryFile(document, document.state.CurrentFile);
-    document.view.setStatusText(FileNameOnly(document.state.CurrentFile));
-    document.view.setCaption(QStringLiteral("Annalex - ") + document.state.CurrentFile);
-    return saved;
+        return SaveOutcome::Cancelled;
+    document.state.CurrentFile = path;
+    const bool saved = SaveHistoryFile(document, path);
+    document.view.setStatusText(FileNameOnly(path));
+    document.view.setCaption(QStringLiteral("Annalex - ") + path);
+    return saved ? SaveOutcome::Saved : SaveOutcome::Failed;
+}
+
+// The path to save under, "" when cancelled. The dialog asked before replacing the file it
+// named; when ".hst" is added, the file of the longer name is asked about here. No chooses
+// another name.
+QString FileCommands::askSaveAsPath()
+{
+    for (;;) {
+        const QString chosen = askFileName(QStringLiteral("Save As"), true);
+        const QString path = AddHstExtension(chosen);
+        const QFileInfo existing(path);
+        if (path == chosen || !(existing.exists() || existing.isSymLink()))
+            return path;
+        const MessageAnswer answer = parts_.document.platform.showMessage(
+            existing.fileName() + QStringLiteral(" already exists.\rDo you want to replace it?"),
+            MessageButtons::YesNoCancel, MessageAnswer::No);
+        if (answer == MessageAnswer::Yes)
+            return path;
+        if (answer != MessageAnswer::No)
+            return {};
+        dialogFileName_ = path;
+    }
 }
 
 void FileCommands::mnuExit_Click()

@@ -55,8 +55,24 @@ public:
     bool SuppressComboClick = false;
 
 private:
+    enum class SaveOutcome
+    {
+        Saved,
+        Failed,
+        Cancelled
+    };
+    enum class UnsavedAnswer
+    {
+        GoOn,
+        DropChanges,
+        Stop
+    };
+
     bool commonOpening();
     bool leaveCurrentFile();
+    UnsavedAnswer askAboutUnsavedChanges();
+    SaveOutcome saveAs();
+    QString askSaveAsPath();
     QString askFileName(const QString& title, bool forSaving);
     void loadChosenFile(const QString& path);
 

@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "column_sorting.h"
+#include "deliberate_picks.h"
 #include "disk_scan.h"
 #include "edit_panel.h"
 #include "event_editing.h"
@@ -96,6 +97,7 @@ Form1::Form1(PlatformServices& platform, QWidget* parent)
     Combo1 = new QComboBox(Toolbar1);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(true);
+    acceptOnlyDeliberatePicks(*Combo1);
     createStatusBar();
     createMenus();
     createPopUpMenu();

@@ -1,4 +1,4 @@
-// The 8-bit code page of history files and of the text files the editor writes: Windows-1252.
+// The 8-bit code page of history files and of the reports the editor writes: Windows-1252.
 #pragma once
 
 #include <QByteArray>

@@ -2,7 +2,11 @@
 // list it leaves, the progress it shows, and what it leaves alone.
 #include "scan_fixture.h"
 
+#include <QLineEdit>
 #include <QTimer>
+#include <QWheelEvent>
+#include <functional>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -154,10 +158,41 @@ TEST_F(ScanTest, ShowsTheFirstPathFoundAndOpensOnlyWhatTheUserPicks)
     EXPECT_EQ(form.state().CurrentFile, u""_s);
     EXPECT_EQ(form.list().count(), 0);
 
-    QTest::keyClick(form.Combo1, Qt::Key_Down);
+    // The wheel over the selector, arrow keys while its list is closed, and Enter on typed
+    // text (even the text of an entry) pick nothing.
+    QLineEdit* text = form.Combo1->lineEdit();
+    const auto turnWheel = [](QWidget* widget, int delta) {
+        QWheelEvent wheel(QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)), {}, {0, delta},
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(widget, &wheel);
+    };
+    const std::pair<const char*, std::function<void()>> noPicks[] = {
+        {"wheel down over the text", [&] { turnWheel(text, -120); }},
+        {"wheel up over the box", [&] { turnWheel(form.Combo1, 120); }},
+        {"Down", [&] { QTest::keyClick(text, Qt::Key_Down); }},
+        {"Up on the box", [&] { QTest::keyClick(form.Combo1, Qt::Key_Up); }},
+        {"Page Down", [&] { QTest::keyClick(text, Qt::Key_PageDown); }},
+        {"Enter on a typed path",
+         [&] {
+             text->clear();
+             QTest::keyClicks(text, second);
+             QTest::keyClick(text, Qt::Key_Return);
+         }},
+        {"Enter on the keypad", [&] { QTest::keyClick(text, Qt::Key_Enter, Qt::KeypadModifier); }},
+    };
+    for (const auto& [name, input] : noPicks) {
+        SCOPED_TRACE(name);
+        input();
+        EXPECT_EQ(form.state().CurrentFile, u""_s);
+        EXPECT_EQ(form.list().count(), 0);
+    }
+    EXPECT_EQ(form.Combo1->count(), 2) << "typed text became an entry";
 
+    pickSelectorEntry(form, 1);
     EXPECT_EQ(form.state().CurrentFile, second);
     EXPECT_EQ(titles(), QStringList{u"Second event"_s});
+    pickSelectorEntry(form, 0, true);
+    EXPECT_EQ(form.state().CurrentFile, first);
     EXPECT_EQ(platform.messageTexts(),
               (QStringList{u"Scan for history files?"_s, u"Scan complete."_s}));
 }
@@ -213,6 +248,26 @@ TEST_F(ScanTest, KeepsTheNamesAsTheDiskGivesThemForTheNextStart)
     EXPECT_EQ(diskFiles(), diskFilesOf({accented, mixed}));
     const auto next = restart();
     EXPECT_EQ(entriesOf(*next->Combo1), (QStringList{accented, mixed}));
+}
+
+// Names the list could not give back whole are left out of it: a line feed would split the
+// line, and a name that is not valid UTF-8 could not be opened from its entry.
+TEST_F(ScanTest, FoundFilesSurviveARestartAndCanBeOpenedFromTheList)
+{
+    const QString polish = makeHistoryFile(u"Łódź/Łódź.hst"_s, "Polish event");
+    const std::string disk = diskPath().toStdString();
+    writeBytes(disk + "/two\nlines.hst", {});
+    writeBytes(disk + "/latin1 \xE9v\xE9nements.hst", {});
+
+    scan();
+
+    EXPECT_EQ(selectorEntries(), QStringList{polish});
+    EXPECT_EQ(diskFiles(), diskFilesOf({polish}));
+    const auto next = restart();
+    ASSERT_EQ(entriesOf(*next->Combo1), QStringList{polish});
+    pickSelectorEntry(*next, 0);
+    EXPECT_EQ(next->state().CurrentFile, polish);
+    EXPECT_EQ(next->list().count(), 1);
 }
 
 // Where the keyboard focus is after a scan.

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -185,6 +186,32 @@ TEST_F(FolderWalkTest, AFolderThatCannotBeReadContributesNothing)
     fs::permissions(pathOf("closed"), fs::perms::owner_all);
 
     EXPECT_EQ(walked.files, std::vector<std::string>{readable});
+}
+
+// Far deeper than the process may hold open files: every level is searched, and the walk finds
+// its way back to each folder above to search the rest of it.
+TEST_F(FolderWalkTest, FoldersDeeperThanTheOpenFileLimitAreSearched)
+{
+    constexpr int kDepth = 300;
+    std::vector<std::string> history;
+    std::string level;
+    for (int depth = 0; depth < kDepth; ++depth) {
+        history.push_back(makeFile(level + "own" + std::to_string(depth) + ".hst"));
+        history.push_back(makeFile(level + "side/side" + std::to_string(depth) + ".hst"));
+        level += "d/";
+    }
+    rlimit saved{};
+    ::getrlimit(RLIMIT_NOFILE, &saved);
+    rlimit lowered = saved;
+    lowered.rlim_cur = 24;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    const Walked walked = walk(root());
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+
+    EXPECT_EQ(asSet(walked.files), asSet(history));
+    EXPECT_EQ(walked.files.size(), history.size());
+    EXPECT_EQ(walkOrderFault(walked.files), "");
+    EXPECT_EQ(walked.folders.size(), 2u * kDepth);
 }
 
 TEST_F(FolderWalkTest, ADiskThatIsNoFolderGivesNothing)

@@ -16,16 +16,17 @@ protected:
     TempDir folder;
 };
 
-TEST_F(FoundFilesTest, EntriesAreWrittenAsWindows1252LinesEndedByCrLfAndReadBack)
+TEST_F(FoundFilesTest, EntriesAreWrittenAsUtf8LinesEndedByCrLfAndReadBack)
 {
-    const QStringList entries = {u"/home/ann/EVENTS.HST"_s, u"/home/ann/Événements.hst"_s,
+    const QStringList entries = {u"/home/ann/EVENTS.HST"_s, u"/home/ann/Łódź.hst"_s,
                                  u"/run/media/ann/USB Stick/€ prices.hst"_s};
 
     ASSERT_TRUE(SaveFoundFiles(listPath(), entries));
 
     const std::string expected = "/home/ann/EVENTS.HST\r\n"
-                                 "/home/ann/\xC9v\xE9nements.hst\r\n"
-                                 "/run/media/ann/USB Stick/\x80 prices.hst\r\n";
+                                 "/home/ann/\xC5\x81\xC3\xB3"
+                                 "d\xC5\xBA.hst\r\n"
+                                 "/run/media/ann/USB Stick/\xE2\x82\xAC prices.hst\r\n";
     EXPECT_EQ(readBytes(listPath().toStdString()), Bytes(expected.begin(), expected.end()));
     EXPECT_EQ(LoadFoundFiles(listPath()), entries);
 }
@@ -85,7 +86,13 @@ const ForeignList kForeignLists[] = {
     {"EmptyLine", "/a.hst\r\n\r\n/b.hst\r\n", {u"/a.hst"_s, u""_s, u"/b.hst"_s}},
     {"LineFeedsOnly", "/a.hst\n/b.hst\n", {u"/a.hst"_s, u"/b.hst"_s}},
     {"LastLineUnended", "/a.hst\r\n/b.hst", {u"/a.hst"_s, u"/b.hst"_s}},
+    {"Utf8",
+     "/home/\xC3\x89mile/\xC5\x81\xC3\xB3"
+     "d\xC5\xBA.hst\r\n",
+     {u"/home/Émile/Łódź.hst"_s}},
+    // As earlier versions wrote it: a file that is not valid UTF-8 is Windows-1252 throughout.
     {"Windows1252", "/home/\xC9mile/\xE9v\xE9nements.hst\r\n", {u"/home/Émile/événements.hst"_s}},
+    {"Windows1252BesideUtf8Like", "/\xC3\xA9.hst\r\n/\xE9.hst\r\n", {u"/Ã©.hst"_s, u"/é.hst"_s}},
     {"Empty", "", {}},
 };
 

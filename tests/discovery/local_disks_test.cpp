@@ -2,6 +2,7 @@
 // them: blanks and backslashes as octal escapes, the same folder mounted twice, virtual folders.
 #include "local_disks.h"
 
+#include <QMap>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -35,9 +36,39 @@ void PrintTo(const MountTable& c, std::ostream* out)
 class LocalDisksTest : public testing::TestWithParam<MountTable>
 {};
 
+// Every mount point a file system of its own.
+std::optional<quint64> ownFileSystem(const QString& mountPoint)
+{
+    return qHash(mountPoint);
+}
+
 TEST_P(LocalDisksTest, AreTheRootFolderThenTheDisksInTableOrder)
 {
-    EXPECT_EQ(localDisks(GetParam().table, isDisk), GetParam().disks);
+    EXPECT_EQ(localDisks(GetParam().table, isDisk, ownFileSystem), GetParam().disks);
+}
+
+// A disk mounted a second time, or a folder of it mounted elsewhere, shows the file system it
+// shows at its first place; one device may hold several file systems (subvolumes).
+TEST(LocalDisks, AFileSystemMountedAtSeveralPlacesIsSearchedOnceAtTheFirst)
+{
+    const QString table = uR"(/dev/vdb1 /home ext4 rw 0 0
+/dev/vdb1 /mnt/home ext4 rw 0 0
+/dev/vdc1 /data btrfs rw,subvol=/data 0 0
+/dev/vda1 /mnt/root ext4 rw 0 0
+/dev/vdc1 /srv btrfs rw,subvol=/srv 0 0
+/dev/vdb1 /data/bound ext4 rw 0 0
+/dev/sdc1 /media/card vfat rw 0 0
+)"_s;
+    const QMap<QString, quint64> fileSystems = {
+        {u"/"_s, 1},         {u"/home"_s, 2}, {u"/mnt/home"_s, 2},  {u"/data"_s, 3},
+        {u"/mnt/root"_s, 1}, {u"/srv"_s, 4},  {u"/data/bound"_s, 2}};
+    // A mount point that cannot be looked at is kept: the walk finds out for itself.
+    const auto fileSystemOf = [&fileSystems](const QString& mountPoint) {
+        return fileSystems.contains(mountPoint) ? std::optional(fileSystems[mountPoint])
+                                                : std::nullopt;
+    };
+    EXPECT_EQ(localDisks(table, isDisk, fileSystemOf),
+              (QStringList{u"/"_s, u"/home"_s, u"/data"_s, u"/srv"_s, u"/media/card"_s}));
 }
 
 const MountTable kMountTables[] = {

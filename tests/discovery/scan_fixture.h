@@ -2,7 +2,6 @@
 // folder stands for the machine's disks, and the found-files list lives in the program folder.
 #pragma once
 
-#include "code_page.h"
 #include "disk_scan.h"
 #include "file_commands.h"
 #include "form_fixture.h"
@@ -65,12 +64,12 @@ public:
 
     std::string diskFilesPath() const { return folder.file("diskfiles.txt"); }
     Bytes diskFiles() const { return readBytes(diskFilesPath()); }
-    // The found-files list as the editor keeps it: 8-bit lines ended by CR LF.
+    // The found-files list as the editor keeps it: UTF-8 lines ended by CR LF.
     static Bytes diskFilesOf(const QStringList& entries)
     {
         QByteArray text;
         for (const QString& entry : entries)
-            text += CodePage::fromUnicode(entry) + "\r\n";
+            text += entry.toUtf8() + "\r\n";
         return Bytes(text.begin(), text.end());
     }
 

@@ -262,7 +262,8 @@ TEST_F(SaveHistoryFileTest, AFileThatCannotBeCreatedChangesNothing)
 
     EXPECT_FALSE(SaveHistoryFile(document, path));
 
-    EXPECT_EQ(platform.messageTexts(), QStringList{u"Error: cannot open "_s + path});
+    EXPECT_EQ(platform.messageTexts(),
+              QStringList{u"Error: cannot open "_s + path + u"\rThe folder does not exist."_s});
     EXPECT_EQ(platform.messages[0].title, u"Annalex"_s);
     EXPECT_TRUE(view.untouched());
     EXPECT_EQ(platform.waitPointerShown, 0);
@@ -334,7 +335,8 @@ TEST_F(SaveHistoryFileTest, AWriteErrorLeavesThePreviousFileTheFlagsAndNoSession
     }
 
     EXPECT_FALSE(saved);
-    EXPECT_EQ(platform.messageTexts(), couldNotSave(path));
+    EXPECT_EQ(platform.messageTexts(),
+              QStringList{couldNotSave(path).constFirst() + u"\rFile too large."_s});
     EXPECT_EQ(readBytes(folder.file("events.hst")), previous);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1)
         << "no half-written file is left beside it";

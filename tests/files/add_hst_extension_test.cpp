@@ -13,17 +13,20 @@ struct ExtensionCase
     QString saved;
 };
 
-TEST(AddHstExtension, PutsHstInPlaceOfTheFileNamesFirstDot)
+TEST(AddHstExtension, KeepsANameEndingInHstAndAddsHstToAnyOther)
 {
     const ExtensionCase cases[] = {
         {u"/data/events"_s, u"/data/events.hst"_s},
-        {u"/data/events.txt"_s, u"/data/events.hst"_s},
+        {u"/data/events.txt"_s, u"/data/events.txt.hst"_s},
         {u"/data/events.hst"_s, u"/data/events.hst"_s},
-        {u"/data/my.events.hst"_s, u"/data/my.hst"_s},
-        // A dot in a folder's name is no extension.
-        {u"/old.data/events.txt"_s, u"/old.data/events.hst"_s},
+        {u"/data/my.events.hst"_s, u"/data/my.events.hst"_s},
+        {u"/data/my.events"_s, u"/data/my.events.hst"_s},
+        {u"/data/EVENTS.HST"_s, u"/data/EVENTS.HST"_s},
+        {u"/data/Events.Hst"_s, u"/data/Events.Hst"_s},
+        {u"/data/events.hst.txt"_s, u"/data/events.hst.txt.hst"_s},
+        {u"/data/.hst"_s, u"/data/.hst"_s},
         {u"/old.data/events"_s, u"/old.data/events.hst"_s},
-        {u"events.txt"_s, u"events.hst"_s},
+        {u"/data/v1.2 battles"_s, u"/data/v1.2 battles.hst"_s},
         {u"events"_s, u"events.hst"_s},
         {u" "_s, u""_s},
         {u""_s, u""_s},

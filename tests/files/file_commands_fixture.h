@@ -95,13 +95,13 @@ public:
         clickAccept();
     }
 
-    // Picks an entry of the found-files selector by keyboard, as the user would pick a path.
+    // Picks a path in the found-files selector's list.
     void pickInSelector(const QString& text)
     {
         form.Combo1->clear();
         form.Combo1->addItems({QStringLiteral("Select File"), text});
         form.Combo1->setCurrentIndex(0);
-        QTest::keyClick(form.Combo1, Qt::Key_Down);
+        pickSelectorEntry(form, 1);
     }
 
     WindowState windowState() { return windowStateOf(form); }

@@ -1,5 +1,6 @@
 #include "file_commands_fixture.h"
 
+#include <QMap>
 #include <filesystem>
 
 using namespace Qt::Literals::StringLiterals;
@@ -180,13 +181,14 @@ TEST_F(FileCommandsTest, AFileThatCanNoLongerBeWrittenStaysMarkedChanged)
 
     triggerMenu("mnuSave");
 
-    EXPECT_EQ(platform.messageTexts(), QStringList{u"Error: cannot open "_s + path});
+    EXPECT_EQ(platform.messageTexts(),
+              QStringList{u"Error: cannot open "_s + path + u"\rThe folder does not exist."_s});
     EXPECT_TRUE(form.state().FileChanged);
     EXPECT_EQ(titles(), (QStringList{u"Siege"_s, u"Treaty"_s}));
     EXPECT_EQ(windowState().currentFile, path);
 }
 
-TEST_F(LoadedFileTest, SaveAsWritesUnderTheChosenNameWithHstForcedAndKeepsTheEventShown)
+TEST_F(LoadedFileTest, SaveAsWritesUnderTheChosenNameWithHstAddedAndKeepsTheEventShown)
 {
     retitleEvent(1, u"Siege"_s);
     clickRow(2);
@@ -194,10 +196,11 @@ TEST_F(LoadedFileTest, SaveAsWritesUnderTheChosenNameWithHstForcedAndKeepsTheEve
 
     triggerMenu("mnuSaveAs");
 
-    const QString copy = pathOf(u"copy.hst"_s);
+    const QString copy = pathOf(u"copy.txt.hst"_s);
     ASSERT_EQ(platform.fileDialogs.size(), 1);
     expectFileDialog(platform.fileDialogs[0], true, u"Save As"_s, loaded);
-    EXPECT_EQ(windowState(), (WindowState{copy, kLoadedTitle + copy, u"copy.hst"_s, true, true}));
+    EXPECT_EQ(windowState(),
+              (WindowState{copy, kLoadedTitle + copy, u"copy.txt.hst"_s, true, true}));
     EXPECT_EQ(titlesIn(copy), (QStringList{u"Siege"_s, u"Treaty"_s}));
     EXPECT_EQ(titlesIn(loaded), (QStringList{u"Battle"_s, u"Treaty"_s}));
     EXPECT_FALSE(std::filesystem::exists(folder.file("copy.txt")));
@@ -216,12 +219,97 @@ TEST_F(LoadedFileTest, ASaveAsThatFailsNamesTheChosenFileAndKeepsTheChangesUnsav
 
     triggerMenu("mnuSaveAs");
 
-    EXPECT_EQ(platform.messageTexts(), QStringList{u"Error: cannot open "_s + unreachable});
+    EXPECT_EQ(platform.messageTexts(), QStringList{u"Error: cannot open "_s + unreachable +
+                                                   u"\rThe folder does not exist."_s});
     EXPECT_TRUE(form.state().FileChanged);
     EXPECT_EQ(windowState(),
               (WindowState{unreachable, kLoadedTitle + unreachable, u"copy.hst"_s, true, true}));
     EXPECT_EQ(titlesIn(loaded), (QStringList{u"Battle"_s, u"Treaty"_s}));
 }
+
+// A name typed into the Save As dialog, and what is written for it. Beside the loaded file,
+// my.hst, Jones.hst, v1.hst, Smith.hst and Smith.txt.hst stand in the folder.
+struct SaveAsName
+{
+    const char* name;
+    QString typed;
+    QString written;               // "" when nothing is written
+    QList<MessageAnswer> answers;  // to "... already exists" questions, in turn
+    QStringList dialogsAfterFirst; // the names chosen when the dialog comes again
+};
+
+const QString kReplaceQuestion = u" already exists.\rDo you want to replace it?"_s;
+
+const SaveAsName kSaveAsNames[] = {
+    {"DotsInTheName", u"my.events.hst"_s, u"my.events.hst"_s, {}, {}},
+    {"AnotherExtension", u"Jones.1850s"_s, u"Jones.1850s.hst"_s, {}, {}},
+    {"SpacesAndDots", u"v1.2 battles.hst"_s, u"v1.2 battles.hst"_s, {}, {}},
+    {"UpperCaseExtension", u"Jones.HST"_s, u"Jones.HST"_s, {}, {}},
+    {"Accents", u"Łódź 1850"_s, u"Łódź 1850.hst"_s, {}, {}},
+    // The dialog itself asked before it yielded the name of a file that exists.
+    {"ConfirmedByTheDialog", u"Jones.hst"_s, u"Jones.hst"_s, {}, {}},
+    {"AddedNameExistsReplaced", u"Smith.txt"_s, u"Smith.txt.hst"_s, {MessageAnswer::Yes}, {}},
+    {"AddedNameExistsAnotherChosen",
+     u"Smith.txt"_s,
+     u"Smith two.hst"_s,
+     {MessageAnswer::No},
+     {u"Smith two.hst"_s}},
+    {"AddedNameExistsCancelled", u"Smith.txt"_s, u""_s, {MessageAnswer::Cancel}, {}},
+    {"AnotherChosenThenCancelled", u"Smith.txt"_s, u""_s, {MessageAnswer::No}, {u""_s}},
+};
+
+class SaveAsNameTest : public FileCommandsTestWithParam<SaveAsName>
+{};
+
+TEST_P(SaveAsNameTest, WritesTheNameChosenAndReplacesAnotherFileOnlyOnYes)
+{
+    const SaveAsName& c = GetParam();
+    const QString loaded = writeHistoryFile(u"loaded.hst"_s);
+    openThroughDialog(loaded);
+    retitleEvent(1, u"Siege"_s);
+    const QStringList others = {u"my.hst"_s, u"Jones.hst"_s, u"v1.hst"_s, u"Smith.hst"_s,
+                                u"Smith.txt.hst"_s};
+    QMap<QString, Bytes> before;
+    for (const QString& name : others)
+        before.insert(name, readBytes(writeHistoryFile(name, {{"Other", {1900}}}).toStdString()));
+    forgetRecords();
+    platform.fileDialogAnswers.enqueue(pathOf(c.typed));
+    for (const QString& name : c.dialogsAfterFirst)
+        platform.fileDialogAnswers.enqueue(name.isEmpty() ? name : pathOf(name));
+    for (const MessageAnswer answer : c.answers)
+        platform.messageAnswers.enqueue(answer);
+
+    triggerMenu("mnuSaveAs");
+
+    EXPECT_EQ(platform.messageTexts(),
+              QStringList(c.answers.size(), u"Smith.txt.hst"_s + kReplaceQuestion));
+    for (const auto& message : platform.messages) {
+        EXPECT_EQ(message.buttons, MessageButtons::YesNoCancel);
+        EXPECT_EQ(message.defaultAnswer, MessageAnswer::No);
+    }
+    EXPECT_EQ(platform.fileDialogs.size(), 1 + c.dialogsAfterFirst.size());
+    if (c.dialogsAfterFirst.size() > 0) {
+        EXPECT_EQ(platform.fileDialogs[1].options.presetName, pathOf(u"Smith.txt.hst"_s));
+    }
+    if (!c.written.isEmpty()) {
+        EXPECT_EQ(titlesIn(pathOf(c.written)), (QStringList{u"Siege"_s, u"Treaty"_s}));
+        EXPECT_EQ(form.state().CurrentFile, pathOf(c.written));
+        EXPECT_FALSE(form.state().FileChanged);
+    } else {
+        EXPECT_EQ(form.state().CurrentFile, loaded);
+        EXPECT_TRUE(form.state().FileChanged);
+    }
+    for (const QString& name : others) {
+        if (name != c.written) {
+            EXPECT_EQ(readBytes(pathOf(name).toStdString()), before[name]) << name.toStdString();
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(pathOf(c.typed).toStdString()) && c.typed != c.written)
+        << "the name typed was written without .hst";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SaveAsNameTest, testing::ValuesIn(kSaveAsNames),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LoadedFileTest, PickingAPathInTheSelectorLoadsItAndRecordsNothing)
 {

@@ -1,6 +1,5 @@
 #include "file_commands_fixture.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <tuple>
 
@@ -29,12 +28,8 @@ bool otherFileLoaded(FileCommandsFixture& f)
 const LeavingCommand kLeavingCommands[] = {
     {"New", [](FileCommandsFixture& f) { f.triggerMenu("mnuNew"); },
      [](FileCommandsFixture& f) { return f.form.windowTitle() == u"Annalex - newfile.hst"_s; }},
-    {"Open", [](FileCommandsFixture& f) { f.triggerMenu("mnuOpen"); },
-     [](FileCommandsFixture& f) {
-         const auto& dialogs = f.platform.fileDialogs;
-         return std::any_of(dialogs.begin(), dialogs.end(),
-                            [](const auto& dialog) { return !dialog.forSaving; });
-     }},
+    {"Open", [](FileCommandsFixture& f) { f.openThroughDialog(f.pathOf(u"other.hst"_s)); },
+     otherFileLoaded},
     {"Exit", [](FileCommandsFixture& f) { f.triggerMenu("mnuExit"); },
      [](FileCommandsFixture& f) { return !f.form.isVisible(); }},
     {"CloseWindow", [](FileCommandsFixture& f) { f.form.close(); },
@@ -45,21 +40,26 @@ const LeavingCommand kLeavingCommands[] = {
      otherFileLoaded},
 };
 
-// An answer to "Save changes to this file?", with the Save As dialog that Yes brings up.
+// An answer to "Save changes to this file?", with the Save As dialogs that Yes brings up: a
+// save that fails offers the dialog again.
 struct PromptAnswer
 {
     const char* name;
     MessageAnswer answer;
-    QString savedAs; // the name chosen in the Save As dialog; "" cancels it
+    QStringList savedAs; // the names chosen in the Save As dialogs; "" cancels one
     bool goesOn;
 };
 
 const PromptAnswer kPromptAnswers[] = {
     {"Cancel", MessageAnswer::Cancel, {}, false},
     {"No", MessageAnswer::No, {}, true},
-    {"YesSaved", MessageAnswer::Yes, u"saved.hst"_s, true},
-    {"YesDialogCancelled", MessageAnswer::Yes, {}, false},
-    {"YesSaveFailed", MessageAnswer::Yes, u"missing/saved.hst"_s, false},
+    {"YesSaved", MessageAnswer::Yes, {u"saved.hst"_s}, true},
+    {"YesDialogCancelled", MessageAnswer::Yes, {u""_s}, false},
+    {"YesSaveFailedThenCancelled", MessageAnswer::Yes, {u"missing/saved.hst"_s, u""_s}, false},
+    {"YesSaveFailedThenSavedElsewhere",
+     MessageAnswer::Yes,
+     {u"missing/saved.hst"_s, u"saved.hst"_s},
+     true},
 };
 
 // current.hst loaded through Open with its first event retitled; other.hst stands in the
@@ -89,16 +89,21 @@ protected:
 TEST_P(UnsavedChangesTest, AsksFirstAndGoesOnOnlyOnceTheChangesAreSavedOrDropped)
 {
     platform.messageAnswers.enqueue(answer().answer);
-    if (!answer().savedAs.isEmpty())
-        platform.fileDialogAnswers.enqueue(pathOf(answer().savedAs));
+    for (const QString& name : answer().savedAs)
+        platform.fileDialogAnswers.enqueue(name.isEmpty() ? name : pathOf(name));
 
     command().run(*this);
 
     ASSERT_FALSE(platform.messages.isEmpty());
     expectSaveChangesPrompt(platform.messages[0]);
     if (answer().answer == MessageAnswer::Yes) {
-        ASSERT_FALSE(platform.fileDialogs.isEmpty());
+        ASSERT_GE(platform.fileDialogs.size(), answer().savedAs.size());
         expectFileDialog(platform.fileDialogs[0], true, u"Save As"_s, current);
+        // After a failure the dialog offers the name that failed, for another folder.
+        if (answer().savedAs.size() > 1) {
+            expectFileDialog(platform.fileDialogs[1], true, u"Save As"_s,
+                             pathOf(answer().savedAs[0]));
+        }
     }
     EXPECT_EQ(command().wentOn(*this), answer().goesOn);
     EXPECT_EQ(form.state().FileChanged, !answer().goesOn);
@@ -107,7 +112,8 @@ TEST_P(UnsavedChangesTest, AsksFirstAndGoesOnOnlyOnceTheChangesAreSavedOrDropped
         EXPECT_EQ(titles(), (QStringList{u"Siege"_s, u"Treaty"_s}));
         EXPECT_TRUE(form.isVisible());
     } else if (answer().answer == MessageAnswer::Yes) {
-        EXPECT_EQ(titlesIn(pathOf(answer().savedAs)), (QStringList{u"Siege"_s, u"Treaty"_s}));
+        EXPECT_EQ(titlesIn(pathOf(answer().savedAs.constLast())),
+                  (QStringList{u"Siege"_s, u"Treaty"_s}));
     }
 }
 
@@ -128,6 +134,34 @@ TEST_F(FileCommandsTest, NoChangesMeansNoQuestion)
 
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(platform.messages.isEmpty());
+}
+
+TEST_F(FileCommandsTest, AnOpenCancelledAfterDroppingTheChangesChangesNothing)
+{
+    const QString current = writeHistoryFile(u"current.hst"_s);
+    openThroughDialog(current);
+    retitleEvent(1, u"Siege"_s);
+    clickRow(2);
+    const EditState edit = editState();
+    const EditPanelTexts panel = panelTexts();
+    const WindowState window = windowState();
+    forgetRecords();
+    platform.messageAnswers.enqueue(MessageAnswer::No);
+
+    triggerMenu("mnuOpen"); // the dialog is cancelled
+
+    EXPECT_EQ(platform.messageTexts(), QStringList{kSaveQuestion});
+    EXPECT_EQ(titles(), (QStringList{u"Siege"_s, u"Treaty"_s}));
+    EXPECT_EQ(editState(), edit);
+    EXPECT_EQ(panelTexts(), panel);
+    EXPECT_EQ(windowState(), window);
+    EXPECT_TRUE(form.state().FileChanged);
+
+    // The change is still there to be saved.
+    platform.messageAnswers.enqueue(MessageAnswer::Cancel);
+    form.close();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(platform.messageTexts(), (QStringList{kSaveQuestion, kSaveQuestion}));
 }
 
 // An event of current.hst being changed in the panel, its typing not yet accepted.

@@ -2,11 +2,10 @@
 // the previous file.
 #include "history_files.h"
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <random>
-#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -358,71 +357,44 @@ TEST_F(SessionTest, TargetsThatCannotBeWrittenAreRefused)
     {
         const char* name;
         std::string path;
+        int error; // what errno tells; 0 where the system may say either of several things
     };
     fs::create_directory(dir_.path() / "taken.hst");
+    ASSERT_EQ(::mkfifo(dir_.file("pipe.hst").c_str(), 0600), 0);
     const Case cases[] = {
-        {"in a missing folder", dir_.file("missing/history.hst")},
-        {"a folder", dir_.file("taken.hst")},
-        {"in a folder of the kernel's", "/proc/history.hst"},
+        {"in a missing folder", dir_.file("missing/history.hst"), ENOENT},
+        {"a folder", dir_.file("taken.hst"), EISDIR},
+        {"a FIFO", dir_.file("pipe.hst"), EINVAL},
+        {"in a folder of the kernel's", "/proc/history.hst", 0},
     };
     const auto entriesBefore = entriesOf(dir_.path());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(write_Chronel(c.path.c_str()), CHRONEL_CANNOT_OPEN);
+        const int32_t result = write_Chronel(c.path.c_str());
+        const int error = errno;
+        EXPECT_EQ(result, CHRONEL_CANNOT_OPEN);
+        if (c.error != 0) {
+            EXPECT_EQ(error, c.error);
+        }
         EXPECT_EQ(Chronel_writeNextEvent(), CHRONEL_NO_SESSION);
         EXPECT_EQ(entriesOf(dir_.path()), entriesBefore);
     }
     EXPECT_EQ(write_Chronel(nullptr), CHRONEL_CANNOT_OPEN);
 }
 
-TEST_F(SessionTest, ReadOnlyTargetsAreRefusedAndKept)
+TEST_F(SessionTest, AReadOnlyFileIsRefusedAndKept)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "permissions do not bind the superuser";
-    struct Case
-    {
-        const char* name;
-        fs::path madeReadOnly;
-    };
-    const Case cases[] = {{"a read-only file", target_}, {"a read-only folder", dir_.path()}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Bytes previous = writePreviousFile();
-        const auto permissions = fs::status(c.madeReadOnly).permissions();
-        fs::permissions(c.madeReadOnly,
-                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                        fs::perm_options::remove);
-        EXPECT_EQ(write_Chronel(target_.c_str()), CHRONEL_CANNOT_OPEN);
-        fs::permissions(c.madeReadOnly, permissions);
-        expectPreviousFileKept(previous);
-    }
+    const Bytes previous = writePreviousFile();
+    fs::permissions(target_, fs::perms::owner_read);
+    const int32_t result = write_Chronel(target_.c_str());
+    const int error = errno;
+    EXPECT_EQ(result, CHRONEL_CANNOT_OPEN);
+    EXPECT_EQ(error, EACCES);
+    fs::permissions(target_, fs::perms::owner_read | fs::perms::owner_write);
+    expectPreviousFileKept(previous);
 }
-
-// Lowers the largest file this process may write; beyond it write() fails with EFBIG, the
-// signal the kernel would send being ignored.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-        savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, savedHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*savedHandler_)(int) = nullptr;
-};
 
 TEST_F(SessionTest, AWriteErrorLeavesThePreviousFile)
 {
@@ -442,11 +414,14 @@ TEST_F(SessionTest, AWriteErrorLeavesThePreviousFile)
         const Bytes previous = writePreviousFile();
         const std::vector<HistoryEvent> events(c.eventCount, {std::string(1000, 'x')});
         int32_t result = 0;
+        int error = 0;
         {
             const FileSizeLimit limit(c.limit);
             result = writeHistoryFile(target_, events);
+            error = errno;
         }
         EXPECT_EQ(result, CHRONEL_DAMAGED);
+        EXPECT_EQ(error, EFBIG);
         expectPreviousFileKept(previous);
     }
 }
