@@ -5,8 +5,10 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     clang libclang-rt-14-dev
+    llvm # llvm-symbolizer: sanitizer and fuzzer reports name functions and lines
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libgl-dev qt6-qpa-plugins qt6-wayland
+    libxkbcommon-dev # looked for by Qt's CMake package; without it configuring warns about XKB
     fonts-dejavu-core
     poppler-utils
     xvfb xauth

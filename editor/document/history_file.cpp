@@ -189,6 +189,17 @@ private:
     QByteArray title_, place_, notes_, source_, subTag_;
 };
 
+// A file cut inside its header has no trustworthy event count to tell.
+QString damagedFileMessage(const QString& path, int eventsRead, int eventCount)
+{
+    if (eventsRead == 0)
+        return QStringLiteral("Error: %1 is damaged: no event could be read.").arg(path);
+    return QStringLiteral("Error: %1 is damaged: only %2 of %3 events could be read.")
+        .arg(path)
+        .arg(eventsRead)
+        .arg(eventCount);
+}
+
 } // namespace
 
 bool LoadHistoryFile(DocumentContext& document, const QString& path)
@@ -209,13 +220,9 @@ bool LoadHistoryFile(DocumentContext& document, const QString& path)
         document.list.appendEvents(std::move(events));
         const bool damaged = library->closeReading() == CHRONEL_DAMAGED;
         showLoaded(document, path, eventCount, damaged);
-        if (damaged) {
+        if (damaged)
             document.platform.showMessage(
-                QStringLiteral("Error: %1 is damaged: only %2 of %3 events could be read.")
-                    .arg(path)
-                    .arg(document.list.count())
-                    .arg(eventCount));
-        }
+                damagedFileMessage(path, document.list.count(), eventCount));
         if (reader.textsWereCut()) {
             document.platform.showMessage(
                 QStringLiteral("Warning: some texts in %1 were longer than %2 characters and have "

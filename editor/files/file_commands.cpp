@@ -95,7 +95,10 @@ QString FileCommands::askFileName(const QString& title, bool forSaving)
 void FileCommands::UpdateRecentFiles(int mode)
 {
     if (mode == 1) {
-        recentFiles_.record(parts_.document.state.CurrentFile);
+        // Save stays disabled for a file that did not open as a history file: one not worth
+        // coming back to.
+        if (parts_.save.isEnabled())
+            recentFiles_.record(parts_.document.state.CurrentFile);
     } else if (mode == 2) {
         const QStringList paths = recentFiles_.shown();
         for (int entry = 0; entry < RecentFiles::kCount; ++entry) {

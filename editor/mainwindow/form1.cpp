@@ -223,7 +223,7 @@ void Form1::createCommands()
                           *panel_, *Combo1, *action("mnuSave"), recentEntries, [this] { close(); }},
                          this);
     new HistoryFileDrops(*this, *files_);
-    reports_ = std::make_unique<Reports>(list_, *panel_, state_, platform_);
+    reports_ = std::make_unique<Reports>(list_, *panel_, state_, *this, platform_);
     reportCommands_ = new ReportCommands(*reports_, *editing_, *panel_, list_, this);
     scan_ = new DiskScan({*Combo1, *ProgressBar1, *this, *panel_, *files_, platform_}, this);
     help_ = std::make_unique<HelpCommands>(platform_, this);
@@ -388,6 +388,12 @@ void Form1::setStatusText(const QString& text)
     statusPanel1_->setText(text);
 }
 
+void Form1::showStatusNote(const QString& text)
+{
+    constexpr int kNoteMilliseconds = 15000;
+    statusBar()->showMessage(text, kNoteMilliseconds);
+}
+
 void Form1::setSaveCommandsEnabled(bool enabled)
 {
     for (const char* name : {"mnuSave", "mnuSaveAs"}) {
@@ -455,9 +461,14 @@ void Form1::NotesSt_Click()
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
+    // The controls on the surface let right presses through to it; those are theirs, and some
+    // (the Notes box, the scroll bars) show a menu of their own for them.
+    const auto onBareSurface = [this](QEvent* press) {
+        return !surface_->childAt(static_cast<QMouseEvent*>(press)->position().toPoint());
+    };
     if (event->type() == QEvent::MouseButtonPress &&
-        (watched == surface_ || watched == ListView1->viewport()) &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&
+        (watched == ListView1->viewport() || (watched == surface_ && onBareSurface(event)))) {
         showPopupMenu();
         return watched == ListView1->viewport();
     }

@@ -67,6 +67,7 @@ public:
     // DocumentView
     void setCaption(const QString& caption) override;
     void setStatusText(const QString& text) override;
+    void showStatusNote(const QString& text) override;
     void setSaveCommandsEnabled(bool enabled) override;
     void showAndActivate() override;
 

@@ -50,10 +50,12 @@ public:
     virtual bool writeSetting(const QString& application, const QString& section,
                               const QString& key, const QString& value) = 0;
 
-    // Opens a file or a web address with its default program.
-    virtual void shellOpen(const QString& fileOrAddress) = 0;
-    // Prints an HTML file after the user has chosen a printer.
-    virtual void shellPrint(const QString& htmlFile) = 0;
+    // Opens a file or a web address with its default program; false when none could be started.
+    virtual bool shellOpen(const QString& fileOrAddress) = 0;
+    // Prints an HTML file after the user has chosen a printer, as a job of this name.
+    virtual void shellPrint(const QString& htmlFile, const QString& jobName) = 0;
+    // Shows an HTML file as it would print, in the editor's own preview window.
+    virtual void previewHtml(const QString& htmlFile, const QString& jobName) = 0;
 
     // The folder the program writes its own files into (reports, the found-files list).
     virtual QString programFolder() = 0;

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSettings>
 #include <QStandardPaths>
@@ -116,21 +117,35 @@ bool QtPlatformServices::writeSetting(const QString& application, const QString&
     return settings.status() == QSettings::NoError;
 }
 
-void QtPlatformServices::shellOpen(const QString& fileOrAddress)
+bool QtPlatformServices::shellOpen(const QString& fileOrAddress)
 {
     const QUrl url = QFileInfo::exists(fileOrAddress) ? QUrl::fromLocalFile(fileOrAddress)
                                                       : QUrl::fromUserInput(fileOrAddress);
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
-void QtPlatformServices::shellPrint(const QString& htmlFile)
+void QtPlatformServices::shellPrint(const QString& htmlFile, const QString& jobName)
 {
     if (!QFileInfo(htmlFile).isReadable())
         return;
     QPrinter printer;
+    printer.setDocName(jobName);
     QPrintDialog dialog(&printer, owner_);
     if (dialog.exec() == QDialog::Accepted)
         printHtmlFile(htmlFile, printer);
+}
+
+void QtPlatformServices::previewHtml(const QString& htmlFile, const QString& jobName)
+{
+    if (!QFileInfo(htmlFile).isReadable())
+        return;
+    QPrinter printer;
+    printer.setDocName(jobName);
+    QPrintPreviewDialog preview(&printer, owner_);
+    preview.setWindowTitle(jobName);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&htmlFile](QPrinter* target) { printHtmlFile(htmlFile, *target); });
+    preview.exec();
 }
 
 QString QtPlatformServices::programFolder()

@@ -22,8 +22,9 @@ public:
                         const QString& defaultValue) override;
     bool writeSetting(const QString& application, const QString& section, const QString& key,
                       const QString& value) override;
-    void shellOpen(const QString& fileOrAddress) override;
-    void shellPrint(const QString& htmlFile) override;
+    bool shellOpen(const QString& fileOrAddress) override;
+    void shellPrint(const QString& htmlFile, const QString& jobName) override;
+    void previewHtml(const QString& htmlFile, const QString& jobName) override;
     QString programFolder() override;
     QString programFileFolder() override;
     void setWaitPointer(bool waiting) override;

@@ -64,16 +64,24 @@ bool ScriptedPlatformServices::writeSetting(const QString& application, const QS
     return true;
 }
 
-void ScriptedPlatformServices::shellOpen(const QString& fileOrAddress)
+bool ScriptedPlatformServices::shellOpen(const QString& fileOrAddress)
 {
     opened.append(fileOrAddress);
+    return shellOpens;
 }
 
-void ScriptedPlatformServices::shellPrint(const QString& htmlFile)
+void ScriptedPlatformServices::shellPrint(const QString& htmlFile, const QString& jobName)
 {
     printed.append(htmlFile);
+    printJobNames.append(jobName);
     if (onPrint)
         onPrint(htmlFile);
+}
+
+void ScriptedPlatformServices::previewHtml(const QString& htmlFile, const QString& jobName)
+{
+    previewed.append(htmlFile);
+    printJobNames.append(jobName);
 }
 
 QString ScriptedPlatformServices::programFolder()

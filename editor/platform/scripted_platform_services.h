@@ -36,6 +36,8 @@ public:
     std::function<void(const Message&)> onMessage;
     // Called with the file to print; without it printing is only recorded.
     std::function<void(const QString&)> onPrint;
+    // Whether the shell finds a program that opens files and addresses.
+    bool shellOpens = true;
     bool settingsWritable = true;
     // Where the program file stands; the program folder unless set.
     QString programFileFolderPath;
@@ -45,8 +47,10 @@ public:
     QMap<QString, QString> settings; // "application/section/key" -> value
     QStringList settingsReads;
     QStringList settingsWrites;
-    QStringList opened;
+    QStringList opened; // also what the shell failed to open
     QStringList printed;
+    QStringList printJobNames;
+    QStringList previewed;
     int waitPointerDepth = 0;
     int waitPointerShown = 0;
 
@@ -60,8 +64,9 @@ public:
                         const QString& defaultValue) override;
     bool writeSetting(const QString& application, const QString& section, const QString& key,
                       const QString& value) override;
-    void shellOpen(const QString& fileOrAddress) override;
-    void shellPrint(const QString& htmlFile) override;
+    bool shellOpen(const QString& fileOrAddress) override;
+    void shellPrint(const QString& htmlFile, const QString& jobName) override;
+    void previewHtml(const QString& htmlFile, const QString& jobName) override;
     QString programFolder() override;
     QString programFileFolder() override;
     void setWaitPointer(bool waiting) override;

@@ -107,6 +107,8 @@ void ReportOptionsDialog::createControls(Kind kind)
         button->setObjectName(QStringLiteral("Command%1").arg(index + 1));
         button->setGeometry(px(lefts[index]), px(2160), px(1215), px(375));
     }
+    // Enter previews: a key pressed to confirm the sort choice costs no paper.
+    findChild<QPushButton*>(QStringLiteral("Command2"))->setDefault(true);
     connect(findChild<QPushButton*>(QStringLiteral("Command1")), &QPushButton::clicked, this,
             &ReportOptionsDialog::Command1_Click);
     connect(findChild<QPushButton*>(QStringLiteral("Command2")), &QPushButton::clicked, this,

@@ -20,7 +20,11 @@ void appendFrame(QStringList& lines, const ReportContent& content)
 {
     const QString emptyCell = QStringLiteral("<td width=50%></td>");
     lines << QStringLiteral("<!DOCTYPE HTML PUBLIC -//IETF//DTD HTML//EN>")
-          << QStringLiteral("<html>") << QStringLiteral("<head>")
+          << QStringLiteral("<html>")
+          << QStringLiteral("<head>")
+          // Without it a browser guesses how to read the letters beyond ASCII.
+          << QStringLiteral(
+                 "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">")
           << QStringLiteral("<title>Annalex</title>") << QStringLiteral("</head>")
           << QStringLiteral("<body bgcolor=#FFFFFF>")
           << QStringLiteral("<table border=0 cellpadding=0 cellspacing=0 width=100%>")

@@ -1,6 +1,7 @@
 #include "reports.h"
 
 #include "document_state.h"
+#include "document_view.h"
 #include "edit_panel.h"
 #include "event_list_model.h"
 #include "locale_reading.h"
@@ -12,8 +13,8 @@ const std::vector<int> kSimpleColumnWidths = {30, 20, 20, 30};
 } // namespace
 
 Reports::Reports(const EventListModel& list, const EditPanel& panel, const DocumentState& state,
-                 PlatformServices& platform)
-    : list_(list), panel_(panel), state_(state), platform_(platform)
+                 DocumentView& view, PlatformServices& platform)
+    : list_(list), panel_(panel), state_(state), view_(view), platform_(platform)
 {}
 
 ReportContent Reports::contentWithColumns(const std::vector<int>& widths) const
@@ -43,7 +44,8 @@ std::vector<QStringList> Reports::listRows(int columnCount) const
     return rows;
 }
 
-void Reports::write(const QString& fileName, const ReportContent& content, const QString& action)
+void Reports::write(const QString& fileName, const QString& title, const ReportContent& content,
+                    const QString& action)
 {
     const QString path = platform_.programFolder() + u'/' + fileName;
     // An older report of the same name must never be printed in place of this one.
@@ -51,24 +53,39 @@ void Reports::write(const QString& fileName, const ReportContent& content, const
         platform_.showMessage(QStringLiteral("Error: cannot write report ") + path);
         return;
     }
+    // A document never saved is the window's "newfile.hst".
+    const QString documentName = state_.CurrentFile.isEmpty() ? QStringLiteral("newfile.hst")
+                                                              : FileNameOnly(state_.CurrentFile);
+    const QString jobName =
+        QStringLiteral("Annalex - ") + documentName + QStringLiteral(" - ") + title;
     if (action == u"print")
-        platform_.shellPrint(path);
+        platform_.shellPrint(path, jobName);
     else if (action == u"show")
-        platform_.shellOpen(path);
+        show(path, jobName);
+}
+
+// Where no program opens the page, the user still gets to see the report.
+void Reports::show(const QString& path, const QString& jobName)
+{
+    if (platform_.shellOpen(path))
+        return;
+    view_.showStatusNote(QStringLiteral("No program could be started to show ") +
+                         FileNameOnly(path) + QStringLiteral(": this is Annalex's own preview."));
+    platform_.previewHtml(path, jobName);
 }
 
 void Reports::WriteDetailedReport(const QString& action)
 {
     ReportContent content = contentWithColumns(kSixColumnWidths);
     content.rows = listRows(static_cast<int>(kSixColumnWidths.size()));
-    write(QStringLiteral("report.htm"), content, action);
+    write(QStringLiteral("report.htm"), QStringLiteral("Detailed Report"), content, action);
 }
 
 void Reports::WriteSimpleReport(const QString& action)
 {
     ReportContent content = contentWithColumns(kSimpleColumnWidths);
     content.rows = listRows(static_cast<int>(kSimpleColumnWidths.size()));
-    write(QStringLiteral("simpreport.htm"), content, action);
+    write(QStringLiteral("simpreport.htm"), QStringLiteral("Simple Report"), content, action);
 }
 
 void Reports::WriteSelectedEventReport(const QString& action)
@@ -77,5 +94,6 @@ void Reports::WriteSelectedEventReport(const QString& action)
     const EditPanelTexts texts = panel_.texts();
     content.rows.push_back(
         {texts.title, texts.startDate, texts.endDate, texts.place, texts.notes, texts.source});
-    write(QStringLiteral("specreport.htm"), content, action);
+    write(QStringLiteral("specreport.htm"), QStringLiteral("Selected Event Report"), content,
+          action);
 }

@@ -5,6 +5,7 @@
 
 #include "report_page.h"
 
+class DocumentView;
 class EditPanel;
 class EventListModel;
 class PlatformServices;
@@ -14,7 +15,7 @@ class Reports
 {
 public:
     Reports(const EventListModel& list, const EditPanel& panel, const DocumentState& state,
-            PlatformServices& platform);
+            DocumentView& view, PlatformServices& platform);
 
     void WriteDetailedReport(const QString& action);
     void WriteSimpleReport(const QString& action);
@@ -23,10 +24,14 @@ public:
 private:
     ReportContent contentWithColumns(const std::vector<int>& widths) const;
     std::vector<QStringList> listRows(int columnCount) const;
-    void write(const QString& fileName, const ReportContent& content, const QString& action);
+    // `title` names the report in its print job: "Detailed Report", "Simple Report", ...
+    void write(const QString& fileName, const QString& title, const ReportContent& content,
+               const QString& action);
+    void show(const QString& path, const QString& jobName);
 
     const EventListModel& list_;
     const EditPanel& panel_;
     const DocumentState& state_;
+    DocumentView& view_;
     PlatformServices& platform_;
 };

@@ -240,6 +240,9 @@ TEST_F(LoadHistoryFileTest, AFileCutShortKeepsTheEventsReadWholeAndSaysHowManyTh
         EXPECT_EQ(state.CurrentFile, path);
         if (readWhole == 3) {
             EXPECT_TRUE(platform.messages.isEmpty());
+        } else if (readWhole == 0) {
+            EXPECT_EQ(platform.messageTexts(),
+                      QStringList{u"Error: %1 is damaged: no event could be read."_s.arg(path)});
         } else {
             EXPECT_EQ(
                 platform.messageTexts(),
@@ -265,9 +268,8 @@ TEST_F(LoadHistoryFileTest, AFileCutInsideItsHeaderIsReportedAsDamaged)
         LoadHistoryFile(document, path);
 
         EXPECT_EQ(list.count(), 0);
-        ASSERT_EQ(platform.messages.size(), 1);
-        EXPECT_TRUE(platform.messages[0].text.startsWith(u"Error: "_s + path + u" is damaged"_s))
-            << platform.messages[0].text.toStdString();
+        EXPECT_EQ(platform.messageTexts(),
+                  QStringList{u"Error: %1 is damaged: no event could be read."_s.arg(path)});
     }
 }
 

@@ -111,6 +111,29 @@ const RecordCase kRecordCases[] = {
 INSTANTIATE_TEST_SUITE_P(Files, RecordTest, testing::ValuesIn(kRecordCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A file that opened, even one reported damaged, is worth coming back to; one that failed to
+// open as a history file is not.
+TEST_F(FileCommandsTest, OnlyFilesThatOpenedAreRecorded)
+{
+    const QString damaged = writeHistoryFile(u"damaged.hst"_s);
+    Bytes bytes = readBytes(damaged.toStdString());
+    bytes.resize(bytes.size() - 4);
+    writeBytes(damaged.toStdString(), bytes);
+    const QString notHistory = pathOf(u"notes.hst"_s);
+    writeBytes(notHistory.toStdString(), {'n', 'o', 't', 'e', 's'});
+    const QString missing = pathOf(u"missing.hst"_s);
+
+    for (const QString& path : {notHistory, missing, damaged, notHistory}) {
+        openThroughDialog(path);
+        EXPECT_EQ(platform.messages.size(), 1) << path.toStdString();
+        platform.messages.clear();
+    }
+    form.close();
+
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(storedRecentFiles(), (QStringList{damaged, u"0"_s, u"0"_s, u"0"_s}));
+}
+
 // The store as a run left it, and the File menu's entries at the next start.
 struct ShowCase
 {

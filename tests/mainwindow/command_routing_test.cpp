@@ -1,7 +1,10 @@
 #include "form_fixture.h"
 #include "sample_events.h"
 
+#include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -90,6 +93,24 @@ TEST_F(PopUpMenuTest, ARightClickOnTheListOrTheBareSurfaceOpensItNearTheMiddle)
     const QPoint centre = form.mapToGlobal(form.popupMenuPoint());
     EXPECT_NEAR(onTheList.center().x(), centre.x(), 1);
     EXPECT_EQ(onTheList.top(), centre.y());
+}
+
+// The boxes, captions and buttons stand on the window's surface, yet a right click on them is
+// theirs: the Notes box shows its own menu, which the pop-up must not join.
+TEST_F(PopUpMenuTest, ARightClickOnAControlOfTheEditPanelDoesNotOpenIt)
+{
+    EditPanel& panel = form.panel();
+    const std::pair<const char*, QWidget*> controls[] = {
+        {"NotesEd", panel.NotesEd->viewport()},
+        {"TitleEd", panel.TitleEd},
+        {"NotesSt", panel.NotesSt},
+        {"Accept", panel.Accept},
+    };
+    for (const auto& [name, control] : controls) {
+        QTest::mouseClick(control, Qt::RightButton);
+        EXPECT_FALSE(form.ppUP->isVisible()) << name;
+        form.ppUP->hide();
+    }
 }
 
 TEST_F(PopUpMenuTest, OffersItsEntriesAndItsCancelDoesNothing)

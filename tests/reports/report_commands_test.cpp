@@ -3,6 +3,7 @@
 // cannot be written.
 #include "reports_fixture.h"
 
+#include <QStatusBar>
 #include <filesystem>
 
 using namespace Qt::Literals::StringLiterals;
@@ -205,5 +206,76 @@ TEST_F(ReportTest, AReportNameTakenByAFolderIsReportedAndNothingIsLeftBehind)
     EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "report.htm"));
     EXPECT_TRUE(programFolderFiles().isEmpty());
 }
+
+// The print job tells the file and the report; a list never saved is the window's newfile.hst.
+TEST_F(ReportTest, PrintJobsAreNamedAfterTheFileAndTheReport)
+{
+    openDocument(fourEvents());
+    triggerMenu("mnuPrint");
+    form.state().CurrentFile = programFolder() + u"/Événements.hst"_s;
+    triggerMenu("mnuDetailed");
+    clickDialogButton(simpleDialog(), "Command1");
+    triggerMenu("mnuPrintSelectedEvent");
+
+    EXPECT_EQ(platform.printJobNames,
+              (QStringList{u"Annalex - newfile.hst - Detailed Report"_s,
+                           u"Annalex - Événements.hst - Simple Report"_s,
+                           u"Annalex - Événements.hst - Selected Event Report"_s}));
+}
+
+struct PreviewRoute : NamedCase
+{
+    const char* menu;
+    ReportOptionsDialog* (ReportFixture::*dialog)();
+    const char* reportFile;
+    const char16_t* jobName;
+};
+
+class PreviewRoutes : public ReportTestWithParam<PreviewRoute>
+{
+protected:
+    void preview()
+    {
+        openDocument(fourEvents());
+        form.state().CurrentFile = programFolder() + u"/events.hst"_s;
+        triggerMenu(GetParam().menu);
+        clickDialogButton((this->*GetParam().dialog)(), "Command2");
+    }
+    QString statusNote() const { return form.statusBar()->currentMessage(); }
+};
+
+TEST_P(PreviewRoutes, WithoutAProgramToShowThePageOpenTheEditorsOwnPreviewAndSayWhy)
+{
+    platform.shellOpens = false;
+    preview();
+
+    const QStringList report{reportPath(GetParam().reportFile)};
+    EXPECT_EQ(platform.opened, report);
+    EXPECT_EQ(platform.previewed, report);
+    EXPECT_EQ(platform.printJobNames, QStringList{QString::fromUtf16(GetParam().jobName)});
+    EXPECT_EQ(statusNote(), u"No program could be started to show "_s +
+                                QLatin1StringView(GetParam().reportFile) +
+                                u": this is Annalex's own preview."_s);
+    EXPECT_TRUE(platform.printed.isEmpty());
+}
+
+TEST_P(PreviewRoutes, APageTheShellOpensIsNotPreviewedAgain)
+{
+    preview();
+
+    EXPECT_EQ(platform.opened, QStringList{reportPath(GetParam().reportFile)});
+    EXPECT_TRUE(platform.previewed.isEmpty());
+    EXPECT_TRUE(statusNote().isEmpty());
+}
+
+const PreviewRoute kPreviewRoutes[] = {
+    {"Simple", "mnuDetailed", &ReportFixture::simpleDialog, "simpreport.htm",
+     u"Annalex - events.hst - Simple Report"},
+    {"Detailed", "mnuViewPrint", &ReportFixture::detailedDialog, "report.htm",
+     u"Annalex - events.hst - Detailed Report"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Reports, PreviewRoutes, testing::ValuesIn(kPreviewRoutes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -118,7 +118,7 @@ TEST_F(ReportTest, TheDateLineFollowsTheUsersLongDateFormat)
     const QString today = QLocale(QLocale::German, QLocale::Germany)
                               .toString(QDate::currentDate(), QLocale::LongFormat);
     // The line after the title block.
-    EXPECT_EQ(reportLines("report.htm").value(24), QString(u"<b>"_s + today + u"</b>"_s));
+    EXPECT_EQ(reportLines("report.htm").value(25), QString(u"<b>"_s + today + u"</b>"_s));
 }
 
 struct ActionCase : NamedCase

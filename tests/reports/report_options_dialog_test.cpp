@@ -3,6 +3,7 @@
 #include "images.h"
 #include "reports_fixture.h"
 
+#include <QFileInfo>
 #include <array>
 #include <tuple>
 
@@ -189,6 +190,30 @@ const ReportButton kReportButtons[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Reports, ReportButtons, testing::ValuesIn(kReportButtons),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class EnterInDialog : public ReportTestWithParam<DialogKind>
+{};
+
+// Enter after choosing the sort field previews, which costs no paper.
+TEST_P(EnterInDialog, PreviewsTheReportAndPrintsNothing)
+{
+    openDocument(fourEvents());
+    triggerMenu(GetParam().menu);
+    auto* const dialog = form.findChild<ReportOptionsDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    clickOption(dialog, 3);
+
+    QTest::keyClick(dialog->Opt[3], Qt::Key_Return);
+
+    EXPECT_TRUE(platform.printed.isEmpty());
+    ASSERT_EQ(platform.opened.size(), 1);
+    EXPECT_EQ(reportTitles(qPrintable(QFileInfo(platform.opened[0]).fileName())),
+              (QStringList{kDomesday, kBlitz, kArmada, kCoronation}));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form.findChild<ReportOptionsDialog*>(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, EnterInDialog, testing::Values(kSimple, kDetailed),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct DialogClosing : NamedCase
