@@ -19,8 +19,8 @@ fi
 
 sources_changed() {
     [ ! -f "$built" ] || [ ! -x "$program" ] ||
-        [ -n "$(find "$root/CMakeLists.txt" "$root/library" "$root/editor" "$root/desktop" -newer "$built" \
-            -print -quit)" ]
+        [ -n "$(find "$root/CMakeLists.txt" "$root/library" "$root/editor" "$root/desktop" \
+            -newer "$built" -print -quit)" ]
 }
 if sources_changed; then
     touch "$built.new"
