@@ -11,6 +11,6 @@ int main(int argc, char* argv[])
     QtPlatformServices platform;
     Form1 window(platform);
     platform.setOwner(&window);
-    window.showMaximized();
+    window.showWithSavedGeometry();
     return QApplication::exec();
 }

@@ -12,14 +12,13 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QWidget;
-struct FormLayout;
 
 class EditPanel : public QObject
 {
     Q_OBJECT
 
 public:
-    // The controls are made as children of `surface`, placed by applyLayout().
+    // The controls are made as children of `surface` and laid out in it.
     explicit EditPanel(QWidget* surface);
 
     QLineEdit* TitleEd;
@@ -49,8 +48,6 @@ public:
     void DisableTextBox();
     void EnableTextBox();
 
-    void applyLayout(const FormLayout& layout, double logicalDpi, double topOffset);
-
 signals:
     // A key went down in one of the seven boxes (Tab, which only moves the focus, excepted).
     void keyTyped();
@@ -62,4 +59,7 @@ protected:
 private:
     std::array<QWidget*, 7> boxes() const;
     void limitNotesLength();
+    // Each caption is its box's buddy and gives the box its accessible name.
+    void nameBoxesByTheirCaptions();
+    void layOut(QWidget* surface);
 };

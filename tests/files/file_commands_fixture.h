@@ -35,7 +35,7 @@ inline WindowState windowStateOf(Form1& form)
     const auto enabled = [&form](const char* name) {
         return form.findChild<QAction*>(QLatin1StringView(name))->isEnabled();
     };
-    return {form.state().CurrentFile, form.windowTitle(), form.statusText(), enabled("mnuSave"),
+    return {form.state().CurrentFile, form.caption(), form.statusText(), enabled("mnuSave"),
             enabled("mnuSaveAs")};
 }
 

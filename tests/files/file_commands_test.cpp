@@ -292,7 +292,7 @@ void press(FileCommandsFixture& f, QKeyCombination keys)
 
 bool newRan(FileCommandsFixture& f)
 {
-    return f.form.windowTitle() == kNewFileTitle;
+    return f.form.caption() == kNewFileTitle;
 }
 
 bool onlyDialogShown(FileCommandsFixture& f, bool forSaving)

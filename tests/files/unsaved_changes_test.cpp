@@ -28,7 +28,7 @@ bool otherFileLoaded(FileCommandsFixture& f)
 
 const LeavingCommand kLeavingCommands[] = {
     {"New", [](FileCommandsFixture& f) { f.triggerMenu("mnuNew"); },
-     [](FileCommandsFixture& f) { return f.form.windowTitle() == u"Annalex - newfile.hst"_s; }},
+     [](FileCommandsFixture& f) { return f.form.caption() == u"Annalex - newfile.hst"_s; }},
     {"Open", [](FileCommandsFixture& f) { f.triggerMenu("mnuOpen"); },
      [](FileCommandsFixture& f) {
          const auto& dialogs = f.platform.fileDialogs;
