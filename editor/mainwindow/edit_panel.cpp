@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QtMath>
 #include <algorithm>
 
 namespace {
@@ -207,7 +209,9 @@ void EditPanel::layOut(QWidget* surface)
         lastRow->addWidget(button);
     }
 
-    NotesEd->setMinimumHeight(px(kNotesHeight));
+    // At least three lines of notes; Form1 gives the box its design height where it can.
+    const int notesFrame = NotesEd->frameWidth() + qCeil(NotesEd->document()->documentMargin());
+    NotesEd->setMinimumHeight(3 * NotesEd->fontMetrics().lineSpacing() + 2 * notesFrame);
     NotesEd->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     const auto row = [grid](int row, QLabel* caption, QWidget* box) {
         grid->addWidget(caption, row, 0, Qt::AlignLeft | Qt::AlignVCenter);

@@ -22,6 +22,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -145,6 +146,10 @@ void Form1::createListView(QWidget* surface)
     for (int column = 6; column < HistoryEvent::kColumnCount; ++column)
         ListView1->setColumnHidden(column, true);
     ListView1->setAccessibleName(QStringLiteral("Events"));
+    // However short the window, the headings and two rows stay in view.
+    ListView1->setMinimumHeight(ListView1->header()->sizeHint().height() +
+                                2 * ListView1->fontMetrics().height() +
+                                2 * ListView1->frameWidth());
     ListView1->installEventFilter(this);
     ListView1->viewport()->installEventFilter(this);
 }
@@ -162,6 +167,8 @@ void Form1::layOutSurface(QWidget* panelSurface)
     // Never narrower than the panel, so that only its height can have to scroll.
     panelArea_->setMinimumWidth(panelSurface->minimumSizeHint().width() +
                                 panelArea_->verticalScrollBar()->sizeHint().width());
+    // Tall enough for its tallest control, the notes box, to be scrolled into view whole.
+    panelArea_->setMinimumHeight(panel_->NotesEd->minimumHeight());
 
     splitter_ = new QSplitter(Qt::Vertical, surface_);
     splitter_->setObjectName(QStringLiteral("splitter"));
@@ -333,10 +340,13 @@ void Form1::createShortcuts()
     shortcut(Qt::Key_Escape, this, Qt::WindowShortcut, [this] { editing_->cExit_Click(); });
     for (const QKeyCombination keys : {QKeyCombination(Qt::Key_Menu), Qt::SHIFT | Qt::Key_F10})
         shortcut(keys, ListView1, Qt::WidgetShortcut, [this] { showPopupMenuAtSelectedRow(); });
-    // A box that takes the focus is scrolled into view.
+    // A control that takes the focus is scrolled into view whole, not only its text cursor.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && panelArea_->widget()->isAncestorOf(now))
-            panelArea_->ensureWidgetVisible(now);
+        if (!now || !panelArea_->widget()->isAncestorOf(now))
+            return;
+        const QRect place(now->mapTo(panelArea_->widget(), QPoint(0, 0)), now->size());
+        panelArea_->ensureVisible(place.center().x(), place.center().y(), place.width() / 2 + 1,
+                                  place.height() / 2 + 1);
     });
 }
 
@@ -489,7 +499,11 @@ void Form1::Form_Resize()
     const QScreen* display = screen();
     const double share = listShareOfHeight(display ? display->size().width() : 1024);
     const int available = splitter_->height() - splitter_->handleWidth();
-    const int panelNeeds = panelArea_->widget()->minimumSizeHint().height();
+    // The panel as designed: its notes box no lower than the design height.
+    const int notesShortfall = std::max(twipsToPixels(FormDesign::kNotesHeight, logicalDpi()) -
+                                            panel_->NotesEd->minimumHeight(),
+                                        0);
+    const int panelNeeds = panelArea_->widget()->minimumSizeHint().height() + notesShortfall;
     const int listWanted = static_cast<int>(std::lround(share * frameGeometry().height()));
     const int listHeight = std::max(std::min(listWanted, available - panelNeeds),
                                     ListView1->minimumSizeHint().height());
