@@ -505,8 +505,8 @@ void Form1::Form_Resize()
                                         0);
     const int panelNeeds = panelArea_->widget()->minimumSizeHint().height() + notesShortfall;
     const int listWanted = static_cast<int>(std::lround(share * frameGeometry().height()));
-    const int listHeight = std::max(std::min(listWanted, available - panelNeeds),
-                                    ListView1->minimumSizeHint().height());
+    const int listHeight =
+        std::max(std::min(listWanted, available - panelNeeds), ListView1->minimumHeight());
     splitter_->setSizes({listHeight, std::max(available - listHeight, 0)});
 
     // In a narrow window the selector stops at the toolbar's buttons rather than hide them, and

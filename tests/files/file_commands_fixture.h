@@ -141,6 +141,12 @@ public:
         return next;
     }
 
+    // The recent-file values written, leaving out the window's own geometry.
+    QStringList recentFileWrites() const
+    {
+        return platform.settingsWrites.filter(QStringLiteral("/PrevFile/"));
+    }
+
     // Forgets what was asked and stored so far, so that a test sees only what follows.
     void forgetRecords()
     {
