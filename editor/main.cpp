@@ -20,7 +20,7 @@ int main(int argc, char* argv[])
                                      HelpCommands::helpPage(platform.programFileFolder()));
     Form1 window(platform);
     platform.setOwner(&window);
-    window.showMaximized();
+    window.showWithSavedGeometry();
     if (!file.isEmpty())
         window.files().openFile(file);
     return QApplication::exec();

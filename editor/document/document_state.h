@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 enum EditModes
 {
@@ -12,12 +13,34 @@ enum EditModes
     EditModeIdle = 3
 };
 
+// A yes-or-no value that tells its listener whenever it changes, so that the window can show it.
+class ChangeFlag
+{
+public:
+    ChangeFlag& operator=(bool value)
+    {
+        if (value != value_) {
+            value_ = value;
+            if (onChange)
+                onChange(value);
+        }
+        return *this;
+    }
+    // Reads as the plain flag it stands for.
+    operator bool() const { return value_; }
+
+    std::function<void(bool)> onChange;
+
+private:
+    bool value_ = false;
+};
+
 struct DocumentState
 {
     // Full path of the file the list was loaded from or last saved to; "" for none.
     QString CurrentFile;
     // The list differs from the file on disk.
-    bool FileChanged = false;
+    ChangeFlag FileChanged;
     // The edit panel holds no typing that has not been stored or dropped.
     bool DetailsSaved = true;
     int EditMode = EditModeUnset;

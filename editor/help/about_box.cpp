@@ -40,7 +40,7 @@ Form2::Form2(QWidget* mainWindow)
 
 void Form2::CentreMe()
 {
-    centreOnMainWindowSize(*this, *mainWindow_);
+    centreOnMainWindow(*this, *mainWindow_);
 }
 
 void Form2::showEvent(QShowEvent* event)

@@ -15,7 +15,7 @@ public:
     QLabel* Label1;
     QLabel* Label2;
 
-    // In the middle of the main window's size, as a screen position.
+    // Centred on the main window.
     void CentreMe();
 
 protected:

@@ -1,14 +1,30 @@
 #include "dialog_placement.h"
 
 #include <QWidget>
+#include <QWindow>
 
-QPoint centredPosition(QSize mainWindow, QSize dialog)
+QPoint centredPosition(const QRect& mainWindowFrame, QSize dialogFrame)
 {
-    return {mainWindow.width() / 2 - dialog.width() / 2,
-            mainWindow.height() / 2 - dialog.height() / 2};
+    return mainWindowFrame.topLeft() +
+           QPoint((mainWindowFrame.width() - dialogFrame.width()) / 2,
+                  (mainWindowFrame.height() - dialogFrame.height()) / 2);
 }
 
-void centreOnMainWindowSize(QWidget& dialog, const QWidget& mainWindow)
+namespace {
+
+QMargins frameMargins(const QWidget& window)
 {
-    dialog.move(centredPosition(mainWindow.frameGeometry().size(), dialog.frameGeometry().size()));
+    const QWindow* handle = window.windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+} // namespace
+
+void centreOnMainWindow(QWidget& dialog, const QWidget& mainWindow)
+{
+    QMargins frame = frameMargins(dialog);
+    if (frame.isNull())
+        frame = frameMargins(mainWindow);
+    // move() places a window by its frame.
+    dialog.move(centredPosition(mainWindow.frameGeometry(), dialog.size().grownBy(frame)));
 }

@@ -1,13 +1,14 @@
-// Where the program's small dialogs open: in the middle of the main window's outer size, as a
-// screen position (the main window's own position is not added, so a maximised main window
-// has them in the middle of the screen).
+// Where the program's small dialogs open: their outer frame centred on the main window's.
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 class QWidget;
 
-QPoint centredPosition(QSize mainWindow, QSize dialog);
-// Moves the dialog there; its outer size is known once it is shown.
-void centreOnMainWindowSize(QWidget& dialog, const QWidget& mainWindow);
+// The top-left corner of a dialog's frame of this outer size, centred on the main window's frame.
+QPoint centredPosition(const QRect& mainWindowFrame, QSize dialogFrame);
+// Moves the dialog there. Until the window manager has framed the dialog, its frame is taken
+// to be as wide as the main window's.
+void centreOnMainWindow(QWidget& dialog, const QWidget& mainWindow);

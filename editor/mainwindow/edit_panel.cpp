@@ -4,6 +4,8 @@
 #include "history_file.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,8 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QtMath>
+#include <algorithm>
 
 namespace {
 
@@ -49,21 +53,21 @@ void setBackground(QWidget* box, const QColor& colour)
 
 EditPanel::EditPanel(QWidget* surface) : QObject(surface)
 {
-    TitleSt = makeCaption(surface, "TitleSt", QStringLiteral("Event"));
+    TitleSt = makeCaption(surface, "TitleSt", QStringLiteral("E&vent"));
     TitleEd = makeBox(surface, "TitleEd");
-    StartDateSt = makeCaption(surface, "StartDateSt", QStringLiteral("Start Date"));
+    StartDateSt = makeCaption(surface, "StartDateSt", QStringLiteral("&Start Date"));
     StartDateEd = makeBox(surface, "StartDateEd");
-    EndDateSt = makeCaption(surface, "EndDateSt", QStringLiteral("End Date"));
+    EndDateSt = makeCaption(surface, "EndDateSt", QStringLiteral("E&nd Date"));
     EndDateEd = makeBox(surface, "EndDateEd");
-    PlaceSt = makeCaption(surface, "PlaceSt", QStringLiteral("Place"));
+    PlaceSt = makeCaption(surface, "PlaceSt", QStringLiteral("&Place"));
     PlaceEd = makeBox(surface, "PlaceEd");
-    NotesSt = makeCaption(surface, "NotesSt", QStringLiteral("Notes"));
+    NotesSt = makeCaption(surface, "NotesSt", QStringLiteral("N&otes"));
     NotesEd = new QPlainTextEdit(surface);
     NotesEd->setObjectName(QStringLiteral("NotesEd"));
     NotesEd->setTabChangesFocus(true);
-    SourceSt = makeCaption(surface, "SourceSt", QStringLiteral("Source"));
+    SourceSt = makeCaption(surface, "SourceSt", QStringLiteral("So&urce"));
     SourceEd = makeBox(surface, "SourceEd");
-    SubTagSt = makeCaption(surface, "SubTagSt", QStringLiteral("Sub Tag"));
+    SubTagSt = makeCaption(surface, "SubTagSt", QStringLiteral("Sub &Tag"));
     SubTagEd = makeBox(surface, "SubTagEd");
     Accept = makeButton(surface, "Accept", QStringLiteral("Accept Changes"));
     cExit = makeButton(surface, "cExit", QStringLiteral("Cancel"));
@@ -79,6 +83,8 @@ EditPanel::EditPanel(QWidget* surface) : QObject(surface)
     connect(NotesEd, &QPlainTextEdit::textChanged, this, &EditPanel::limitNotesLength);
     connect(NotesEd, &QPlainTextEdit::textChanged, this, &EditPanel::boxTextChanged);
     NotesSt->installEventFilter(this);
+    nameBoxesByTheirCaptions();
+    layOut(surface);
 }
 
 std::array<QWidget*, 7> EditPanel::boxes() const
@@ -240,28 +246,73 @@ bool EditPanel::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void EditPanel::applyLayout(const FormLayout& layout, double dpi, double topOffset)
+void EditPanel::nameBoxesByTheirCaptions()
+{
+    const std::array<QLabel*, 7> captions = {TitleSt, StartDateSt, EndDateSt, PlaceSt,
+                                             NotesSt, SourceSt,    SubTagSt};
+    const std::array<QWidget*, 7> boxesInOrder = boxes();
+    for (std::size_t index = 0; index < captions.size(); ++index) {
+        captions[index]->setBuddy(boxesInOrder[index]);
+        boxesInOrder[index]->setAccessibleName(QString(captions[index]->text()).remove(u'&'));
+    }
+}
+
+// The design's arrangement as layouts: captions in a column of their own, the boxes filling the
+// rest of the width, the notes box taking whatever height the panel has over.
+void EditPanel::layOut(QWidget* surface)
 {
     using namespace FormDesign;
-    const auto place = [dpi, topOffset](QWidget* control, double left, double top, double width,
-                                        double height) {
-        control->setGeometry(twipsToPixels(left, dpi), twipsToPixels(top - topOffset, dpi),
-                             twipsToPixels(width, dpi), twipsToPixels(height, dpi));
+    const double dpi = surface->logicalDpiX() > 0 ? surface->logicalDpiX() : 96.0;
+    const auto px = [dpi](double twips) { return twipsToPixels(twips, dpi); };
+
+    auto* grid = new QGridLayout(surface);
+    grid->setContentsMargins(0, px(kMargin), 0, px(kMargin));
+    grid->setHorizontalSpacing(px(kLabelGap));
+    grid->setVerticalSpacing(px(kRowGap));
+    grid->setColumnMinimumWidth(0, px(kLabelWidth));
+    grid->setColumnStretch(1, 1);
+
+    auto* dates = new QHBoxLayout;
+    dates->setSpacing(0);
+    dates->addWidget(StartDateEd, qRound(kStartDateWidth));
+    dates->addSpacing(px(kDatesGap));
+    EndDateSt->setMinimumWidth(px(kLabelWidth));
+    dates->addWidget(EndDateSt);
+    dates->addSpacing(px(kLabelGap));
+    dates->addWidget(EndDateEd, qRound(kEndDateWidth));
+
+    // The buttons keep the design width unless their captions need more; both captions of
+    // Accept fit, so it does not change size between them.
+    const int buttonWidth =
+        std::max({px(kButtonWidth), Accept->sizeHint().width(), cExit->sizeHint().width()});
+    auto* lastRow = new QHBoxLayout;
+    lastRow->setSpacing(px(kLabelGap));
+    lastRow->addWidget(SubTagEd, 1);
+    for (QPushButton* button : {Accept, cExit}) {
+        button->setMinimumWidth(buttonWidth);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        // Enter on a focused button presses it, as in a dialog.
+        button->setAutoDefault(true);
+        lastRow->addWidget(button);
+    }
+
+    // At least three lines of notes; Form1 gives the box its design height where it can.
+    const int notesFrame = NotesEd->frameWidth() + qCeil(NotesEd->document()->documentMargin());
+    NotesEd->setMinimumHeight(3 * NotesEd->fontMetrics().lineSpacing() + 2 * notesFrame);
+    NotesEd->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    const auto row = [grid](int row, QLabel* caption, QWidget* box) {
+        grid->addWidget(caption, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        if (box)
+            grid->addWidget(box, row, 1);
     };
-    const auto row = [&](QLabel* label, QWidget* box, double top, double boxWidth,
-                         double boxHeight) {
-        place(label, kLabelLeft, top, kLabelWidth, kBoxHeight);
-        place(box, kBoxLeft, top, boxWidth, boxHeight);
-    };
-    row(TitleSt, TitleEd, layout.titleTop, kWideBoxWidth, kBoxHeight);
-    row(StartDateSt, StartDateEd, layout.datesTop, kStartDateWidth, kBoxHeight);
-    place(EndDateSt, kEndDateLabelLeft, layout.datesTop, kLabelWidth, kBoxHeight);
-    place(EndDateEd, kEndDateLeft, layout.datesTop, kEndDateWidth, kBoxHeight);
-    row(PlaceSt, PlaceEd, layout.placeTop, kWideBoxWidth, kBoxHeight);
-    row(NotesSt, NotesEd, layout.notesTop, kWideBoxWidth, kNotesHeight);
-    row(SourceSt, SourceEd, layout.sourceTop, kWideBoxWidth, kBoxHeight);
-    row(SubTagSt, SubTagEd, layout.subTagTop, kSubTagWidth, kBoxHeight);
-    // The buttons take the height of the last box, so they line up with it.
-    place(Accept, kAcceptLeft, layout.subTagTop, kButtonWidth, kBoxHeight);
-    place(cExit, kCancelLeft, layout.subTagTop, kButtonWidth, kBoxHeight);
+    row(0, TitleSt, TitleEd);
+    row(1, StartDateSt, nullptr);
+    grid->addLayout(dates, 1, 1);
+    row(2, PlaceSt, PlaceEd);
+    row(3, NotesSt, NotesEd);
+    grid->setAlignment(NotesSt, Qt::AlignLeft | Qt::AlignTop);
+    grid->setRowStretch(3, 1);
+    row(4, SourceSt, SourceEd);
+    row(5, SubTagSt, nullptr);
+    grid->addLayout(lastRow, 5, 1);
 }

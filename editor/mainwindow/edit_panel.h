@@ -14,14 +14,13 @@ class QPlainTextEdit;
 class QKeyEvent;
 class QPushButton;
 class QWidget;
-struct FormLayout;
 
 class EditPanel : public QObject
 {
     Q_OBJECT
 
 public:
-    // The controls are made as children of `surface`, placed by applyLayout().
+    // The controls are made as children of `surface` and laid out in it.
     explicit EditPanel(QWidget* surface);
 
     QLineEdit* TitleEd;
@@ -57,8 +56,6 @@ public:
     void DisableTextBox();
     void EnableTextBox();
 
-    void applyLayout(const FormLayout& layout, double logicalDpi, double topOffset);
-
 signals:
     // The user changed the text of a box: keys, paste, input methods, drops, undo.
     void textsEdited();
@@ -76,6 +73,9 @@ private:
     void noteInsertion(int position, int charsRemoved, int charsAdded);
     void limitNotesLength();
     bool refusesKey(QObject* box, const QKeyEvent& key) const;
+    // Each caption is its box's buddy and gives the box its accessible name.
+    void nameBoxesByTheirCaptions();
+    void layOut(QWidget* surface);
 
     // Set while the panel itself fills the boxes, so that only the user's changes count.
     bool showing_ = false;

@@ -15,31 +15,42 @@
 #include "report_commands.h"
 #include "reports.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-// The toolbar stands above the window's surface here, so the surface starts where the design
-// leaves a margin under the toolbar equal to the list's left margin.
-constexpr double kSurfaceTopTwips = FormDesign::kListTop - FormDesign::kListLeft;
 // How long the status bar says why typing was refused.
 constexpr int kLimitMessageMilliseconds = 5000;
 constexpr int kProgressBarHeightTwips = 135;
+const QString kWindowSection = QStringLiteral("Window");
+const QString kGeometryKey = QStringLiteral("Geometry");
+// The outer rectangle the stored geometry had, "x y width height": whether it still meets a
+// screen is told from it.
+const QString kFrameKey = QStringLiteral("Frame");
 
 struct ToolbarButton
 {
@@ -69,7 +80,8 @@ Form1::Form1(PlatformServices& platform, QWidget* parent)
     : QMainWindow(parent), platform_(platform), headings_(this)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(PlatformServices::applicationTitle());
+    setCaption(PlatformServices::applicationTitle());
+    state_.FileChanged.onChange = [this](bool changed) { setWindowModified(changed); };
     headings_.setSourceModel(&list_);
 
     auto* central = new QWidget(this);
@@ -89,7 +101,11 @@ Form1::Form1(PlatformServices& platform, QWidget* parent)
     setCentralWidget(central);
 
     createListView(surface_);
-    panel_ = new EditPanel(surface_);
+    auto* panelSurface = new QWidget;
+    panelSurface->setObjectName(QStringLiteral("panelSurface"));
+    panelSurface->installEventFilter(this);
+    panel_ = new EditPanel(panelSurface);
+    layOutSurface(panelSurface);
     Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setMovable(false);
@@ -98,11 +114,13 @@ Form1::Form1(PlatformServices& platform, QWidget* parent)
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(true);
     acceptOnlyDeliberatePicks(*Combo1);
+    Combo1->setAccessibleName(QStringLiteral("Found history files"));
     createStatusBar();
     createMenus();
     createPopUpMenu();
     createCommands();
     routeCommands();
+    createShortcuts();
 
     Form_Initialize();
     Form_Load();
@@ -133,8 +151,42 @@ void Form1::createListView(QWidget* surface)
     // The last three columns have no width: two unused, and the hidden start-date key.
     for (int column = 6; column < HistoryEvent::kColumnCount; ++column)
         ListView1->setColumnHidden(column, true);
+    ListView1->setAccessibleName(QStringLiteral("Events"));
+    // However short the window, the headings and two rows stay in view.
+    ListView1->setMinimumHeight(ListView1->header()->sizeHint().height() +
+                                2 * ListView1->fontMetrics().height() +
+                                2 * ListView1->frameWidth());
     ListView1->installEventFilter(this);
     ListView1->viewport()->installEventFilter(this);
+}
+
+// The list above the edit panel, split by the 640-pixel rule (Form_Resize); the panel scrolls
+// when even a short list leaves it too little height.
+void Form1::layOutSurface(QWidget* panelSurface)
+{
+    panelArea_ = new QScrollArea;
+    panelArea_->setObjectName(QStringLiteral("panelArea"));
+    panelArea_->setFrameShape(QFrame::NoFrame);
+    panelArea_->setWidgetResizable(true);
+    panelArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    panelArea_->setWidget(panelSurface);
+    // Never narrower than the panel, so that only its height can have to scroll.
+    panelArea_->setMinimumWidth(panelSurface->minimumSizeHint().width() +
+                                panelArea_->verticalScrollBar()->sizeHint().width());
+    // Tall enough for its tallest control, the notes box, to be scrolled into view whole.
+    panelArea_->setMinimumHeight(panel_->NotesEd->minimumHeight());
+
+    splitter_ = new QSplitter(Qt::Vertical, surface_);
+    splitter_->setObjectName(QStringLiteral("splitter"));
+    splitter_->setChildrenCollapsible(false);
+    splitter_->addWidget(ListView1);
+    splitter_->addWidget(panelArea_);
+    splitter_->installEventFilter(this);
+
+    const int margin = twipsToPixels(FormDesign::kMargin, logicalDpi());
+    auto* layout = new QVBoxLayout(surface_);
+    layout->setContentsMargins(margin, margin, margin, 0);
+    layout->addWidget(splitter_);
 }
 
 QAction* Form1::addMenuEntry(QMenu* menu, const char* name, const QString& caption)
@@ -170,20 +222,28 @@ void Form1::createMenus()
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
-    addMenuEntry(edit, "mnuAddHistEvent", QStringLiteral("&Add Historical Event"));
-    addMenuEntry(edit, "mnuDelHistEvent", QStringLiteral("&Delete Historical Event"));
+    addMenuEntry(edit, "mnuAddHistEvent", QStringLiteral("&Add Historical Event"))
+        ->setShortcuts(
+            {QKeySequence(Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)});
+    QAction* deleteEvent =
+        addMenuEntry(edit, "mnuDelHistEvent", QStringLiteral("&Delete Historical Event"));
+    // The Delete key deletes an event only in the list; in a box it deletes text.
+    deleteEvent->setShortcut(QKeySequence::Delete);
+    deleteEvent->setShortcutContext(Qt::WidgetShortcut);
+    ListView1->addAction(deleteEvent);
 
     // Two names do not match their captions: the captions decide what the entries do.
     QMenu* report = menuBar()->addMenu(QStringLiteral("&Report"));
     report->setObjectName(QStringLiteral("mnuReport"));
-    addMenuEntry(report, "mnuDetailed", QStringLiteral("Simple..."));
-    addMenuEntry(report, "mnuViewPrint", QStringLiteral("Detailed..."));
+    addMenuEntry(report, "mnuDetailed", QStringLiteral("&Simple..."));
+    addMenuEntry(report, "mnuViewPrint", QStringLiteral("&Detailed..."));
     report->addSeparator();
-    addMenuEntry(report, "mnuPrintSelectedEvent", QStringLiteral("Print Selected Event"));
+    addMenuEntry(report, "mnuPrintSelectedEvent", QStringLiteral("&Print Selected Event"));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    addMenuEntry(help, "mnuHelpContents", QStringLiteral("Contents"));
+    addMenuEntry(help, "mnuHelpContents", QStringLiteral("Contents"))
+        ->setShortcut(QKeySequence::HelpContents);
     addMenuEntry(help, "mnuVisitWeb", QStringLiteral("Visit Morvell's Web Site"));
     help->addSeparator();
     addMenuEntry(help, "mnuAbout", QStringLiteral("About Annalex"));
@@ -274,12 +334,90 @@ void Form1::routeCommands()
     connect(Combo1, &QComboBox::activated, files_, &FileCommands::Combo1_Click);
 }
 
+// Keys of the edit panel and the list, beside the shortcuts of the menu entries.
+void Form1::createShortcuts()
+{
+    for (QLineEdit* box : {panel_->TitleEd, panel_->StartDateEd, panel_->EndDateEd, panel_->PlaceEd,
+                           panel_->SourceEd, panel_->SubTagEd})
+        connect(box, &QLineEdit::returnPressed, editing_, &EventEditing::Accept_Click);
+    const auto shortcut = [this](QKeySequence keys, QWidget* scope, Qt::ShortcutContext context,
+                                 auto command) {
+        connect(new QShortcut(keys, scope, nullptr, nullptr, context), &QShortcut::activated, this,
+                command);
+    };
+    for (const QKeyCombination keys : {Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter}) {
+        shortcut(keys, panelArea_, Qt::WidgetWithChildrenShortcut,
+                 [this] { editing_->Accept_Click(); });
+    }
+    shortcut(Qt::Key_Escape, this, Qt::WindowShortcut, [this] { editing_->cExit_Click(); });
+    for (const QKeyCombination keys : {QKeyCombination(Qt::Key_Menu), Qt::SHIFT | Qt::Key_F10})
+        shortcut(keys, ListView1, Qt::WidgetShortcut, [this] { showPopupMenuAtSelectedRow(); });
+    // A control that takes the focus is scrolled into view whole, not only its text cursor.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now || !panelArea_->widget()->isAncestorOf(now))
+            return;
+        const QRect place(now->mapTo(panelArea_->widget(), QPoint(0, 0)), now->size());
+        panelArea_->ensureVisible(place.center().x(), place.center().y(), place.width() / 2 + 1,
+                                  place.height() / 2 + 1);
+    });
+}
+
 void Form1::closeEvent(QCloseEvent* event)
 {
-    if (files_->Form_Unload())
+    if (files_->Form_Unload()) {
+        saveWindowGeometry();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
+}
+
+void Form1::saveWindowGeometry()
+{
+    const QRect frame = frameGeometry();
+    const QString app = PlatformServices::applicationTitle();
+    platform_.writeSetting(app, kWindowSection, kGeometryKey,
+                           QString::fromLatin1(saveGeometry().toBase64()));
+    platform_.writeSetting(app, kWindowSection, kFrameKey,
+                           QStringLiteral("%1 %2 %3 %4")
+                               .arg(frame.x())
+                               .arg(frame.y())
+                               .arg(frame.width())
+                               .arg(frame.height()));
+}
+
+// The stored outer rectangle, when it still meets one of the screens.
+bool Form1::storedFrameMeetsAScreen()
+{
+    const QStringList numbers =
+        platform_.readSetting(PlatformServices::applicationTitle(), kWindowSection, kFrameKey, {})
+            .split(u' ');
+    if (numbers.size() != 4)
+        return false;
+    int values[4];
+    for (int index = 0; index < 4; ++index) {
+        bool isNumber = false;
+        values[index] = numbers[index].toInt(&isNumber);
+        if (!isNumber)
+            return false;
+    }
+    const QRect frame(values[0], values[1], values[2], values[3]);
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(), [&frame](const QScreen* screen) {
+        return screen->availableGeometry().intersects(frame);
+    });
+}
+
+void Form1::showWithSavedGeometry()
+{
+    const QByteArray geometry = QByteArray::fromBase64(
+        platform_
+            .readSetting(PlatformServices::applicationTitle(), kWindowSection, kGeometryKey, {})
+            .toLatin1());
+    if (!geometry.isEmpty() && storedFrameMeetsAScreen() && restoreGeometry(geometry))
+        show();
+    else
+        showMaximized();
 }
 
 void Form1::createStatusBar()
@@ -288,6 +426,25 @@ void Form1::createStatusBar()
     statusPanel1_->setObjectName(QStringLiteral("StatusBar1Panel1"));
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->addWidget(statusPanel1_, 1);
+    eventCount_ = new QLabel(this);
+    eventCount_->setObjectName(QStringLiteral("eventCount"));
+    statusBar()->addPermanentWidget(eventCount_);
+    for (const auto rowsChanged : {&EventListModel::rowsInserted, &EventListModel::rowsRemoved})
+        connect(&list_, rowsChanged, this, &Form1::showEventCount);
+    connect(&list_, &EventListModel::modelReset, this, &Form1::showEventCount);
+    showEventCount();
+}
+
+void Form1::showEventCount()
+{
+    const int count = list_.count();
+    eventCount_->setText(count == 1 ? QStringLiteral("1 event")
+                                    : QLocale().toString(count) + QStringLiteral(" events"));
+}
+
+QString Form1::eventCountText() const
+{
+    return eventCount_->text();
 }
 
 void Form1::Form_Initialize()
@@ -321,6 +478,8 @@ void Form1::Load_ToolBar()
                                        [this, key] { Toolbar1_ButtonClick(key); });
             last->setObjectName(key);
             last->setToolTip(QLatin1StringView(button.toolTip));
+            if (QWidget* widget = Toolbar1->widgetForAction(last))
+                widget->setAccessibleName(last->toolTip());
         } else {
             last = Toolbar1->addSeparator();
         }
@@ -331,9 +490,12 @@ void Form1::Load_ToolBar()
     // The found-files selector sits on the toolbar, in front of its buttons.
     const QWidget* lastButton = Toolbar1->widgetForAction(last);
     const int top = (lastButton ? lastButton->y() : 0) + twipsToPixels(15, dpi);
+    // A large font makes the selector taller than designed, and the toolbar with it.
+    const int height =
+        std::max(twipsToPixels(FormDesign::kComboHeight, dpi), Combo1->sizeHint().height());
+    Toolbar1->setMinimumHeight(height + 2 * top);
     Combo1->setGeometry(lastButton ? lastButton->x() : 0, top,
-                        twipsToPixels(FormDesign::kComboWidth, dpi),
-                        twipsToPixels(FormDesign::kComboHeight, dpi));
+                        twipsToPixels(FormDesign::kComboWidth, dpi), height);
     Combo1->raise();
 }
 
@@ -342,35 +504,50 @@ double Form1::logicalDpi() const
     return logicalDpiX() > 0 ? logicalDpiX() : 96.0;
 }
 
+// The list takes its share of the window's height, less when the panel would have to scroll;
+// the selector on the toolbar ends where the list ends.
 void Form1::Form_Resize()
 {
-    const double dpi = logicalDpi();
-    const double perPixel = twipsPerPixel(dpi);
-    const QSize outer = frameGeometry().size();
     const QScreen* display = screen();
-    const double screenPixels = display ? display->size().width() : 1024;
-    const FormLayout layout =
-        ::Form_Resize(outer.width() * perPixel, outer.height() * perPixel, screenPixels);
+    const double share = listShareOfHeight(display ? display->size().width() : 1024);
+    const int available = splitter_->height() - splitter_->handleWidth();
+    // The panel as designed: its notes box no lower than the design height.
+    const int notesShortfall = std::max(twipsToPixels(FormDesign::kNotesHeight, logicalDpi()) -
+                                            panel_->NotesEd->minimumHeight(),
+                                        0);
+    const int panelNeeds = panelArea_->widget()->minimumSizeHint().height() + notesShortfall;
+    const int listWanted = static_cast<int>(std::lround(share * frameGeometry().height()));
+    const int listHeight =
+        std::max(std::min(listWanted, available - panelNeeds), ListView1->minimumHeight());
+    splitter_->setSizes({listHeight, std::max(available - listHeight, 0)});
 
-    ListView1->setGeometry(twipsToPixels(FormDesign::kListLeft, dpi),
-                           twipsToPixels(FormDesign::kListTop - kSurfaceTopTwips, dpi),
-                           twipsToPixels(layout.listWidth, dpi),
-                           twipsToPixels(layout.listHeight, dpi));
-    for (int column = 0; column < static_cast<int>(layout.columnWidths.size()); ++column)
-        ListView1->setColumnWidth(column, twipsToPixels(layout.columnWidths[column], dpi));
-    panel_->applyLayout(layout, dpi, kSurfaceTopTwips);
-    // In a narrow window the selector stops at the toolbar's buttons rather than hide them.
+    // In a narrow window the selector stops at the toolbar's buttons rather than hide them, and
+    // gives up width rather than reach past the list.
     const QList<QAction*> buttons = Toolbar1->actions();
     const QWidget* lastButton =
         buttons.isEmpty() ? nullptr : Toolbar1->widgetForAction(buttons.constLast());
     const int buttonsEnd = lastButton ? lastButton->geometry().right() + 1 : 0;
-    Combo1->move(qMax(twipsToPixels(layout.comboLeft, dpi), buttonsEnd), Combo1->y());
+    const int listEnd = ListView1->mapTo(this, QPoint(ListView1->width(), 0)).x() -
+                        Toolbar1->mapTo(this, QPoint(0, 0)).x();
+    const int left =
+        std::max(listEnd - twipsToPixels(FormDesign::kComboWidth, logicalDpi()), buttonsEnd);
+    Combo1->setGeometry(left, Combo1->y(),
+                        std::max(listEnd - left, Combo1->minimumSizeHint().width()),
+                        Combo1->height());
 }
 
-void Form1::resizeEvent(QResizeEvent* event)
+// The six columns share the list's visible width, their edges rounded so that they fill it.
+void Form1::fitColumns()
 {
-    QMainWindow::resizeEvent(event);
-    Form_Resize();
+    const int width = ListView1->viewport()->width();
+    double shareSoFar = 0;
+    int left = 0;
+    for (int column = 0; column < static_cast<int>(kColumnShares.size()); ++column) {
+        shareSoFar += kColumnShares[column];
+        const int right = static_cast<int>(std::lround(shareSoFar * width));
+        ListView1->setColumnWidth(column, right - left);
+        left = right;
+    }
 }
 
 QString Form1::statusText() const
@@ -378,9 +555,17 @@ QString Form1::statusText() const
     return statusPanel1_->text();
 }
 
+// "[*]" is where the modified marker shows; one in a file name is doubled to show as it is.
 void Form1::setCaption(const QString& caption)
 {
-    setWindowTitle(caption);
+    QString title = caption;
+    setWindowTitle(title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")) +
+                   QStringLiteral("[*]"));
+}
+
+QString Form1::caption() const
+{
+    return windowHandle() ? windowHandle()->title() : windowTitle();
 }
 
 void Form1::setStatusText(const QString& text)
@@ -440,16 +625,15 @@ void Form1::ppU_Click(int index)
         reports_->WriteDetailedReport(QStringLiteral("print"));
 }
 
-QPoint Form1::popupMenuPoint() const
+void Form1::showPopupMenuAtSelectedRow()
 {
-    return {width() / 2, height() / 2};
-}
-
-void Form1::showPopupMenu()
-{
-    const QPoint centre = popupMenuPoint();
-    const QPoint topLeft(centre.x() - ppUP->sizeHint().width() / 2, centre.y());
-    ppUP->popup(mapToGlobal(topLeft));
+    const QModelIndexList rows = ListView1->selectionModel()->selectedRows();
+    QPoint place;
+    if (!rows.isEmpty()) {
+        ListView1->scrollTo(rows.constFirst());
+        place = ListView1->visualRect(rows.constFirst()).bottomLeft();
+    }
+    ppUP->popup(ListView1->viewport()->mapToGlobal(place));
 }
 
 void Form1::NotesSt_Click()
@@ -461,16 +645,24 @@ void Form1::NotesSt_Click()
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
-    // The controls on the surface let right presses through to it; those are theirs, and some
-    // (the Notes box, the scroll bars) show a menu of their own for them.
-    const auto onBareSurface = [this](QEvent* press) {
-        return !surface_->childAt(static_cast<QMouseEvent*>(press)->position().toPoint());
-    };
-    if (event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&
-        (watched == ListView1->viewport() || (watched == surface_ && onBareSurface(event)))) {
-        showPopupMenu();
-        return watched == ListView1->viewport();
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const bool onList = watched == ListView1->viewport();
+        // The controls on the surfaces let right presses through to them; those are theirs, and
+        // some (the Notes box, the scroll bars) show a menu of their own for them.
+        const bool onBareSurface =
+            (watched == surface_ || watched == panelArea_->widget()) &&
+            !static_cast<QWidget*>(watched)->childAt(press->position().toPoint());
+        if (press->button() == Qt::RightButton && (onList || onBareSurface)) {
+            ppUP->popup(press->globalPosition().toPoint());
+            return onList;
+        }
+    }
+    if (event->type() == QEvent::Resize) {
+        if (watched == splitter_)
+            Form_Resize();
+        else if (watched == ListView1->viewport())
+            fitColumns();
     }
     if (watched == ListView1 && event->type() == QEvent::KeyPress)
         return editing_->ListView1_KeyDown(static_cast<QKeyEvent*>(event)->key());

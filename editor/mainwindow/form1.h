@@ -24,6 +24,8 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QScrollArea;
+class QSplitter;
 class QToolBar;
 class QTreeView;
 
@@ -56,12 +58,19 @@ public:
     // The sum of the toolbar buttons' widths in twips, worked out once by Load_ToolBar.
     int ToolbarButtonsWidth() const { return toolbarButtonsWidth_; }
     QString statusText() const;
-    // Where the pop-up menu opens, in the window's coordinates: its top centre.
-    QPoint popupMenuPoint() const;
+    // The permanent status field with the number of events.
+    QString eventCountText() const;
+    // The caption as the window shows it, with "*" while the file has unsaved changes.
+    QString caption() const;
+
+    // Opens where the window stood when it was last closed, or maximised when it never was or
+    // that place is on no screen now.
+    void showWithSavedGeometry();
 
     void Toolbar1_ButtonClick(const QString& key);
     void ppU_Click(int index);
-    void showPopupMenu();
+    // The keyboard's way to the pop-up menu; the mouse opens it at the pointer.
+    void showPopupMenuAtSelectedRow();
     void NotesSt_Click();
 
     // DocumentView
@@ -72,7 +81,6 @@ public:
     void showAndActivate() override;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -82,6 +90,12 @@ private:
     void Load_ToolBar();
     void Form_Resize();
     void createListView(QWidget* surface);
+    void layOutSurface(QWidget* panelSurface);
+    void fitColumns();
+    void createShortcuts();
+    void showEventCount();
+    void saveWindowGeometry();
+    bool storedFrameMeetsAScreen();
     void createMenus();
     void createPopUpMenu();
     void createStatusBar();
@@ -105,6 +119,9 @@ private:
     std::unique_ptr<HelpCommands> help_;
     std::unique_ptr<ColumnSorting> sorting_;
     QWidget* surface_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QScrollArea* panelArea_ = nullptr;
     QLabel* statusPanel1_ = nullptr;
+    QLabel* eventCount_ = nullptr;
     int toolbarButtonsWidth_ = 0;
 };

@@ -132,7 +132,7 @@ void ReportOptionsDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     // Placed once, when loaded; raising an open dialog leaves it where the user put it.
     if (!placed_) {
-        centreOnMainWindowSize(*this, *mainWindow_);
+        centreOnMainWindow(*this, *mainWindow_);
         placed_ = true;
     }
 }

@@ -57,7 +57,7 @@ TEST_F(ScanTest, ListsTheFilesFoundKeepsTheListAndReportsTheEnd)
     EXPECT_FALSE(form.files().SuppressComboClick);
     // Showing the first path opened nothing.
     EXPECT_EQ(form.state().CurrentFile, u""_s);
-    EXPECT_EQ(form.windowTitle(), u"Annalex"_s);
+    EXPECT_EQ(form.caption(), u"Annalex"_s);
 }
 
 TEST_F(ScanTest, SearchesEachDiskInTurnAdvancingTheBarByAnEqualShare)

@@ -35,7 +35,7 @@ inline WindowState windowStateOf(Form1& form)
     const auto enabled = [&form](const char* name) {
         return form.findChild<QAction*>(QLatin1StringView(name))->isEnabled();
     };
-    return {form.state().CurrentFile, form.windowTitle(), form.statusText(), enabled("mnuSave"),
+    return {form.state().CurrentFile, form.caption(), form.statusText(), enabled("mnuSave"),
             enabled("mnuSaveAs")};
 }
 
@@ -139,6 +139,12 @@ public:
         if (!QTest::qWaitForWindowActive(next.get()))
             ADD_FAILURE() << "the restarted window did not become active";
         return next;
+    }
+
+    // The recent-file values written, leaving out the window's own geometry.
+    QStringList recentFileWrites() const
+    {
+        return platform.settingsWrites.filter(QStringLiteral("/PrevFile/"));
     }
 
     // Forgets what was asked and stored so far, so that a test sees only what follows.

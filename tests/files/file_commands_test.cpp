@@ -222,8 +222,9 @@ TEST_F(LoadedFileTest, ASaveAsThatFailsNamesTheChosenFileAndKeepsTheChangesUnsav
     EXPECT_EQ(platform.messageTexts(), QStringList{u"Error: cannot open "_s + unreachable +
                                                    u"\rThe folder does not exist."_s});
     EXPECT_TRUE(form.state().FileChanged);
-    EXPECT_EQ(windowState(),
-              (WindowState{unreachable, kLoadedTitle + unreachable, u"copy.hst"_s, true, true}));
+    // The caption marks the changes as unsaved.
+    EXPECT_EQ(windowState(), (WindowState{unreachable, kLoadedTitle + unreachable + u"*"_s,
+                                          u"copy.hst"_s, true, true}));
     EXPECT_EQ(titlesIn(loaded), (QStringList{u"Battle"_s, u"Treaty"_s}));
 }
 
@@ -380,7 +381,7 @@ void press(FileCommandsFixture& f, QKeyCombination keys)
 
 bool newRan(FileCommandsFixture& f)
 {
-    return f.form.windowTitle() == kNewFileTitle;
+    return f.form.caption() == kNewFileTitle;
 }
 
 bool onlyDialogShown(FileCommandsFixture& f, bool forSaving)

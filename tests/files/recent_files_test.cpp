@@ -53,7 +53,7 @@ TEST_F(FileCommandsTest, EachFileIsRecordedOnceWhenItIsLeft)
     triggerMenu("mnuExit");
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(storedRecentFiles(), (QStringList{second, first, u"0"_s, u"0"_s}));
-    EXPECT_EQ(platform.settingsWrites.size(), 4) << "the close after Exit records nothing more";
+    EXPECT_EQ(recentFileWrites().size(), 4) << "the close after Exit records nothing more";
 }
 
 // The store before a file is left, and after: names stand for files in the test's folder,
@@ -88,7 +88,7 @@ TEST_P(RecordTest, ClosingWithAFileOpen)
 
     EXPECT_EQ(storedRecentFiles(), pathsOf(GetParam().after));
     if (GetParam().after == GetParam().before) {
-        EXPECT_TRUE(platform.settingsWrites.isEmpty());
+        EXPECT_TRUE(recentFileWrites().isEmpty());
     }
 }
 
@@ -189,7 +189,7 @@ TEST_F(FileCommandsTest, AnEntryOpensItsPathAndMovesNothing)
     restarted->close();
     EXPECT_FALSE(restarted->isVisible());
     EXPECT_EQ(storedRecentFiles(), (QStringList{first, second, u""_s, u""_s}));
-    EXPECT_TRUE(platform.settingsWrites.isEmpty());
+    EXPECT_TRUE(recentFileWrites().isEmpty());
 }
 
 TEST_F(FileCommandsTest, AnEntryLeavesNoEventOfTheFileLeftInThePanel)

@@ -27,7 +27,7 @@ bool otherFileLoaded(FileCommandsFixture& f)
 
 const LeavingCommand kLeavingCommands[] = {
     {"New", [](FileCommandsFixture& f) { f.triggerMenu("mnuNew"); },
-     [](FileCommandsFixture& f) { return f.form.windowTitle() == u"Annalex - newfile.hst"_s; }},
+     [](FileCommandsFixture& f) { return f.form.caption() == u"Annalex - newfile.hst"_s; }},
     {"Open", [](FileCommandsFixture& f) { f.openThroughDialog(f.pathOf(u"other.hst"_s)); },
      otherFileLoaded},
     {"Exit", [](FileCommandsFixture& f) { f.triggerMenu("mnuExit"); },

@@ -1,5 +1,4 @@
-// The About box: where it is placed, by the main window's size and not its position, what it
-// shows, and that it is modal and closed by Enter.
+// The About box: where it is placed, what it shows, and that it is modal and closed by Enter.
 #include "dialog_placement.h"
 #include "form_fixture.h"
 
@@ -21,19 +20,17 @@ void PrintTo(const QPoint& point, std::ostream* out)
 
 namespace {
 
-struct Placement
+TEST(DialogPlacement, CentresTheDialogsFrameOnTheMainWindowsFrame)
 {
-    QSize mainWindow;
-    QSize box;
-    QPoint position;
-};
-
-TEST(DialogPlacement, IsHalfTheMainWindowLessHalfTheDialog)
-{
-    const Placement cases[] = {
-        {{1024, 768}, {276, 105}, {374, 332}},
-        {{800, 600}, {276, 106}, {262, 247}},
-        {{276, 105}, {276, 105}, {0, 0}},
+    const struct
+    {
+        QRect mainWindow;
+        QSize box;
+        QPoint position;
+    } cases[] = {
+        {{0, 0, 1024, 768}, {276, 105}, {374, 331}},
+        {{300, 200, 800, 600}, {276, 106}, {562, 447}},
+        {{-50, 10, 276, 105}, {276, 105}, {-50, 10}},
     };
     for (const auto& [mainWindow, box, position] : cases) {
         EXPECT_EQ(centredPosition(mainWindow, box), position)
@@ -104,7 +101,7 @@ TEST_F(AboutBoxTest, IsAModalBoxOwnedByTheMainWindowThatEnterCloses)
     EXPECT_TRUE(platform.messages.isEmpty());
 }
 
-TEST_F(AboutBoxTest, StandsWhereTheMainWindowsSizeAloneWouldCentreIt)
+TEST_F(AboutBoxTest, StandsCentredOnTheMainWindow)
 {
     form.resize(900, 700);
     form.move(300, 200);
@@ -113,7 +110,7 @@ TEST_F(AboutBoxTest, StandsWhereTheMainWindowsSizeAloneWouldCentreIt)
     const std::optional<OpenBox> box = showAboutBox();
 
     ASSERT_TRUE(box);
-    EXPECT_EQ(box->position, centredPosition(form.frameGeometry().size(), box->size));
+    EXPECT_EQ(box->position, centredPosition(form.frameGeometry(), box->size));
 }
 
 TEST_F(AboutBoxTest, WithTheMainWindowMaximizedStandsInTheMiddleOfTheScreen)

@@ -79,20 +79,25 @@ protected:
     }
 };
 
-TEST_F(PopUpMenuTest, ARightClickOnTheListOrTheBareSurfaceOpensItNearTheMiddle)
+TEST_F(PopUpMenuTest, ARightClickOnTheListOrTheBareSurfaceOpensItAtThePointer)
 {
     const EditState before = editState();
+    const QModelIndex row4 = form.ListView1->model()->index(3, 0);
+    const QPoint onRow4 = form.ListView1->visualRect(row4).center();
     clickRow(4, Qt::RightButton);
-    const QRect onTheList = popUpPlace();
+    EXPECT_EQ(popUpPlace().topLeft(), form.ListView1->viewport()->mapToGlobal(onRow4));
     EXPECT_EQ(selectedRow(), 2);
     EXPECT_EQ(editState(), before);
 
-    QTest::mouseClick(form.ListView1->parentWidget(), Qt::RightButton, {}, QPoint(2, 2));
-    EXPECT_EQ(popUpPlace(), onTheList);
+    QWidget* surface = form.ListView1->parentWidget()->parentWidget();
+    QTest::mouseClick(surface, Qt::RightButton, {}, QPoint(2, 2));
+    EXPECT_EQ(popUpPlace().topLeft(), surface->mapToGlobal(QPoint(2, 2)));
 
-    const QPoint centre = form.mapToGlobal(form.popupMenuPoint());
-    EXPECT_NEAR(onTheList.center().x(), centre.x(), 1);
-    EXPECT_EQ(onTheList.top(), centre.y());
+    // Between the boxes of the edit panel.
+    QWidget* panel = form.panel().TitleEd->parentWidget();
+    const QPoint gap(2, form.panel().TitleEd->geometry().bottom() + 2);
+    QTest::mouseClick(panel, Qt::RightButton, {}, gap);
+    EXPECT_EQ(popUpPlace().topLeft(), panel->mapToGlobal(gap));
 }
 
 // The boxes, captions and buttons stand on the window's surface, yet a right click on them is

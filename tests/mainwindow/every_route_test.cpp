@@ -71,7 +71,7 @@ void runRecentFile(FormFixture& f)
 
 bool newDocumentShown(FormFixture& f)
 {
-    return f.form.windowTitle() == u"Annalex - newfile.hst"_s && f.form.list().count() == 0;
+    return f.form.caption() == u"Annalex - newfile.hst"_s && f.form.list().count() == 0;
 }
 
 bool fileDialogTitled(FormFixture& f, const QString& title)
@@ -152,7 +152,7 @@ protected:
     {
         return platform.messages.isEmpty() && platform.fileDialogs.isEmpty() &&
                platform.printed.isEmpty() && platform.opened.isEmpty() && form.isVisible() &&
-               form.windowTitle() == u"Annalex"_s && form.state().EditMode == EditModeUnset;
+               form.caption() == u"Annalex"_s && form.state().EditMode == EditModeUnset;
     }
 };
 

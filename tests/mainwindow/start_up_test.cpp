@@ -24,7 +24,7 @@ QColor backgroundOf(const QWidget* box)
 
 TEST_F(FormTest, StartsWithALockedGreyPanelNoDocumentAndNoEditMode)
 {
-    EXPECT_EQ(form.windowTitle(), u"Annalex"_s);
+    EXPECT_EQ(form.caption(), u"Annalex"_s);
     EXPECT_EQ(editState(),
               (EditState{-1, EditModeUnset, true, false, u""_s, u"Accept Changes"_s, u""_s}));
     EXPECT_EQ(form.state().CurrentFile, u""_s);

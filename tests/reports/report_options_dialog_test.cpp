@@ -85,16 +85,16 @@ INSTANTIATE_TEST_SUITE_P(Reports, DialogLoad,
                                     std::get<1>(info.param).name;
                          });
 
-// Both sizes are outer sizes, and where the main window stands does not matter.
-TEST_F(ReportTest, TheDialogOpensInTheMiddleOfTheMainWindowsSize)
+// The dialog's frame is centred on the main window's frame, wherever that stands.
+TEST_F(ReportTest, TheDialogOpensCentredOnTheMainWindow)
 {
     openDocument(fourEvents());
     form.move(300, 200);
     triggerMenu("mnuViewPrint");
-    const QSize outer = form.frameGeometry().size();
+    const QRect main = form.frameGeometry();
     const QRect dialog = detailedDialog()->frameGeometry();
-    EXPECT_EQ(dialog.topLeft(), QPoint(outer.width() / 2 - dialog.width() / 2,
-                                       outer.height() / 2 - dialog.height() / 2));
+    EXPECT_EQ(dialog.topLeft(), main.topLeft() + QPoint((main.width() - dialog.width()) / 2,
+                                                        (main.height() - dialog.height()) / 2));
 }
 
 TEST_F(ReportTest, AnOptionSortsByItsFieldKeepingTheDirectionAndTheHeadingTriangle)
