@@ -103,6 +103,7 @@ TEST_P(StartUpFileOpeningTest, OpensAsOpenDoesAndIsRecordedWhenLeft)
     GetParam().makeFile(*this, path.toStdString());
     ScriptedPlatformServices openPlatform(pathOf(QString()));
     Form1 throughOpen(openPlatform);
+    throughOpen.show();
     openPlatform.fileDialogAnswers.enqueue(path);
     throughOpen.findChild<QAction*>(u"mnuOpen"_s)->trigger();
 
@@ -116,7 +117,16 @@ TEST_P(StartUpFileOpeningTest, OpensAsOpenDoesAndIsRecordedWhenLeft)
 
     form.close();
     throughOpen.close();
-    EXPECT_EQ(platform.settings, openPlatform.settings) << "the same recent files";
+    const auto recentFiles = [](const ScriptedPlatformServices& services) {
+        QStringList values;
+        for (auto setting = services.settings.begin(); setting != services.settings.end();
+             ++setting) {
+            if (setting.key().contains(u"/PrevFile/"_s))
+                values.append(setting.key() + u'=' + setting.value());
+        }
+        return values;
+    };
+    EXPECT_EQ(recentFiles(platform), recentFiles(openPlatform));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, StartUpFileOpeningTest, testing::ValuesIn(kStartUpCases),
