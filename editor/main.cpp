@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 int main(int argc, char* argv[])
 {
@@ -21,7 +22,9 @@ int main(int argc, char* argv[])
     Form1 window(platform);
     platform.setOwner(&window);
     window.showWithSavedGeometry();
+    // Opened once the event loop runs, so that the window stands in its place before any
+    // message about the file is centred on it.
     if (!file.isEmpty())
-        window.files().openFile(file);
+        QTimer::singleShot(0, &window, [&window, file] { window.files().openFile(file); });
     return QApplication::exec();
 }
