@@ -1,10 +1,9 @@
 #include "document_fixture.h"
+#include "file_size_limit.h"
 #include "library_files.h"
 #include "scoped_locale.h"
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -293,31 +292,6 @@ TEST_F(SaveHistoryFileTest, ADateNumberBeyond32BitsLeavesThePreviousFileAsItWas)
         expectNoWritingSessionOpen();
     }
 }
-
-// Makes writes beyond a file size fail with an error instead of a signal, while it lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limited = previous_;
-        limited.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST_F(SaveHistoryFileTest, AWriteErrorLeavesThePreviousFileTheFlagsAndNoSessionOpen)
 {

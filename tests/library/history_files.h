@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chronel.h"
+#include "file_size_limit.h"
 #include "temp_dir.h"
 
 #include <algorithm>
@@ -299,32 +300,6 @@ inline Bytes eventBytes(const Bytes& classTag, std::string_view title, const Byt
     return join({classTag, shortString(title), start, end, shortString(place),
                  Bytes(8, reservedFill), noteList});
 }
-
-// Lowers the largest file this process may write; beyond it write() fails with EFBIG, the
-// signal the kernel would send being ignored.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-        savedHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, savedHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit saved_{};
-    void (*savedHandler_)(int) = nullptr;
-};
 
 // Both sessions are process-wide: every test must leave them closed, and the notice handler
 // as it found it.
