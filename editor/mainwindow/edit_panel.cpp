@@ -116,7 +116,8 @@ EditPanelTexts EditPanel::texts() const
             EndDateEd->text(),
             PlaceEd->text(),
             notesOfBox(NotesEd->toPlainText()),
-            SourceEd->text()};
+            SourceEd->text(),
+            SubTagEd->text()};
 }
 
 void EditPanel::showEvent(const EditPanelTexts& texts)
@@ -128,15 +129,13 @@ void EditPanel::showEvent(const EditPanelTexts& texts)
     PlaceEd->setText(texts.place);
     NotesEd->setPlainText(notesForBox(texts.notes));
     SourceEd->setText(texts.source);
+    SubTagEd->setText(texts.subTag);
     showing_ = false;
     remember();
 }
 
 void EditPanel::clear()
 {
-    showing_ = true;
-    SubTagEd->clear();
-    showing_ = false;
     showEvent({});
 }
 
@@ -153,12 +152,11 @@ void EditPanel::showStoredDate(QLineEdit* dateBox, const QString& text)
 void EditPanel::remember()
 {
     shown_ = texts();
-    shownSubTag_ = SubTagEd->text();
 }
 
 bool EditPanel::differsFromShown() const
 {
-    return texts() != shown_ || SubTagEd->text() != shownSubTag_;
+    return texts() != shown_;
 }
 
 void EditPanel::boxTextChanged()

@@ -43,8 +43,7 @@ public:
 
     // The texts as the list keeps them: the notes' line breaks as CR LF.
     EditPanelTexts texts() const;
-    // Fills the six boxes that show a list row; the sub tag box keeps its text. What the boxes
-    // show now is what the user's changes are measured against.
+    // Fills the seven boxes. What they show now is what the user's changes are measured against.
     void showEvent(const EditPanelTexts& texts);
     // Empties all seven boxes.
     void clear();
@@ -80,7 +79,6 @@ private:
     // Set while the panel itself fills the boxes, so that only the user's changes count.
     bool showing_ = false;
     EditPanelTexts shown_;
-    QString shownSubTag_;
     // Where the last change of the notes ended, so that only the inserted text is refused.
     int notesInsertionStart_ = 0;
     int notesInsertionEnd_ = 0;

@@ -115,7 +115,8 @@ void EventEditing::LoadEditFields(int index)
     if (!list_.isValidPosition(index))
         return;
     panel_.showEvent({list_.subItem(index, 0), list_.subItem(index, 1), list_.subItem(index, 2),
-                      list_.subItem(index, 3), list_.subItem(index, 4), list_.subItem(index, 5)});
+                      list_.subItem(index, 3), list_.subItem(index, 4), list_.subItem(index, 5),
+                      list_.subItem(index, 6)});
     SetEditMode(EditModeChanging);
     panel_.Accept->setText(kAcceptChanges);
 }
