@@ -1,5 +1,6 @@
 #include "edit_panel.h"
 
+#include "code_page.h"
 #include "form_layout.h"
 #include "history_file.h"
 
@@ -47,6 +48,15 @@ void setBackground(QWidget* box, const QColor& colour)
 
 } // namespace
 
+QString describeCharacters(const std::vector<BoxCharacters>& boxes)
+{
+    QStringList parts;
+    for (const BoxCharacters& box : boxes)
+        parts.append(box.characters.join(u", ") + u" in " + box.caption);
+    const QString last = parts.takeLast();
+    return parts.isEmpty() ? last : parts.join(u", ") + u" and " + last;
+}
+
 EditPanel::EditPanel(QWidget* surface) : QObject(surface)
 {
     TitleSt = makeCaption(surface, "TitleSt", QStringLiteral("Event"));
@@ -65,6 +75,9 @@ EditPanel::EditPanel(QWidget* surface) : QObject(surface)
     SourceEd = makeBox(surface, "SourceEd");
     SubTagSt = makeCaption(surface, "SubTagSt", QStringLiteral("Sub Tag"));
     SubTagEd = makeBox(surface, "SubTagEd");
+    LettersSt = makeCaption(surface, "LettersSt", {});
+    LettersSt->setStyleSheet(QStringLiteral("color: #a00000"));
+    LettersSt->hide();
     Accept = makeButton(surface, "Accept", QStringLiteral("Accept Changes"));
     cExit = makeButton(surface, "cExit", QStringLiteral("Cancel"));
 
@@ -78,6 +91,9 @@ EditPanel::EditPanel(QWidget* surface) : QObject(surface)
     connect(NotesEd->document(), &QTextDocument::contentsChange, this, &EditPanel::noteInsertion);
     connect(NotesEd, &QPlainTextEdit::textChanged, this, &EditPanel::limitNotesLength);
     connect(NotesEd, &QPlainTextEdit::textChanged, this, &EditPanel::boxTextChanged);
+    for (QLineEdit* box : {TitleEd, PlaceEd, SourceEd, SubTagEd})
+        connect(box, &QLineEdit::textChanged, this, &EditPanel::showLackedCharacters);
+    connect(NotesEd, &QPlainTextEdit::textChanged, this, &EditPanel::showLackedCharacters);
     NotesSt->installEventFilter(this);
 }
 
@@ -157,6 +173,28 @@ void EditPanel::remember()
 bool EditPanel::differsFromShown() const
 {
     return texts() != shown_;
+}
+
+std::array<EditPanel::KeptText, 5> EditPanel::keptTexts() const
+{
+    return {KeptText{TitleSt, &EditPanelTexts::title}, KeptText{PlaceSt, &EditPanelTexts::place},
+            KeptText{NotesSt, &EditPanelTexts::notes}, KeptText{SourceSt, &EditPanelTexts::source},
+            KeptText{SubTagSt, &EditPanelTexts::subTag}};
+}
+
+void EditPanel::showLackedCharacters()
+{
+    const EditPanelTexts shown = texts();
+    std::vector<BoxCharacters> lacked;
+    for (const KeptText& kept : keptTexts()) {
+        const QStringList characters = CodePage::lackedCharacters(shown.*kept.text);
+        if (!characters.isEmpty())
+            lacked.push_back({kept.caption->text(), characters});
+    }
+    LettersSt->setText(lacked.empty() ? QString()
+                                      : describeCharacters(lacked) +
+                                            QStringLiteral(" cannot be stored in a history file"));
+    LettersSt->setVisible(!lacked.empty());
 }
 
 void EditPanel::boxTextChanged()
@@ -262,4 +300,6 @@ void EditPanel::applyLayout(const FormLayout& layout, double dpi, double topOffs
     // The buttons take the height of the last box, so they line up with it.
     place(Accept, kAcceptLeft, layout.subTagTop, kButtonWidth, kBoxHeight);
     place(cExit, kCancelLeft, layout.subTagTop, kButtonWidth, kBoxHeight);
+    // One row further down, as far apart as the rows above.
+    place(LettersSt, kBoxLeft, 2 * layout.subTagTop - layout.sourceTop, kWideBoxWidth, kBoxHeight);
 }

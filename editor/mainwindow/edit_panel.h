@@ -6,7 +6,9 @@
 #include "store_edit_panel.h"
 
 #include <QObject>
+#include <QStringList>
 #include <array>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -15,6 +17,15 @@ class QKeyEvent;
 class QPushButton;
 class QWidget;
 struct FormLayout;
+
+// Characters of one box, named by the box's caption.
+struct BoxCharacters
+{
+    QString caption;
+    QStringList characters;
+};
+// The characters and their boxes in words: "Ł, ź in Event and Ж in Notes".
+QString describeCharacters(const std::vector<BoxCharacters>& boxes);
 
 class EditPanel : public QObject
 {
@@ -38,6 +49,8 @@ public:
     QLabel* NotesSt;
     QLabel* SourceSt;
     QLabel* SubTagSt;
+    // Names the characters typed that a history file cannot store, while there are any.
+    QLabel* LettersSt;
     QPushButton* Accept;
     QPushButton* cExit;
 
@@ -51,6 +64,15 @@ public:
     void showStoredDate(QLineEdit* dateBox, const QString& text);
     // True when a box's text differs from what was last shown, whatever changed it.
     bool differsFromShown() const;
+
+    // A text that a file keeps as typed, with the caption of its box. The dates are not among
+    // them: a file keeps the date they read as.
+    struct KeptText
+    {
+        const QLabel* caption;
+        QString EditPanelTexts::*text;
+    };
+    std::array<KeptText, 5> keptTexts() const;
 
     bool isLocked() const;
     void DisableTextBox();
@@ -72,6 +94,7 @@ private:
     std::array<QWidget*, 7> boxes() const;
     void remember();
     void boxTextChanged();
+    void showLackedCharacters();
     void noteInsertion(int position, int charsRemoved, int charsAdded);
     void limitNotesLength();
     bool refusesKey(QObject* box, const QKeyEvent& key) const;
