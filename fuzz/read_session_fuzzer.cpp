@@ -6,6 +6,7 @@
 // mutations of those bytes reach the small, empty and negative sizes.
 #include "chronel.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -142,7 +143,7 @@ private:
         readString(Chronel_getEventName, sizes_.ofField[kName], "title");
         readDate();
         readDate();
-        readString(Chronel_getEventPlace, sizes_.ofField[kPlace], "place");
+        readPlace();
         readNote();
         return true;
     }
@@ -162,12 +163,26 @@ private:
         require(!ended_ || length == 0, what);
     }
 
+    void readPlace()
+    {
+        TextBuffer buffer(sizes_.ofField[kPlace]);
+        std::array<unsigned char, CHRONEL_RESERVED_PLACE_SIZE> reserved;
+        reserved.fill(0xAA);
+        const int32_t length =
+            Chronel_getEventPlaceEx(buffer.data(), buffer.size(), reserved.data());
+        require(buffer.holdsTextOf(length), "place");
+        require(!ended_ || length == 0, "place");
+        if (ended_)
+            require(reserved == decltype(reserved){}, "place bytes past the end read as zeros");
+    }
+
     void readDate()
     {
-        int32_t year = -1, month = -1, day = -1;
+        int32_t year = -1, month = -1, day = -1, dayNumber = -1;
         unsigned char dateType = 0xAA, qualifier = 0xAA;
-        checkEndResult(Chronel_getEventDate(&year, &month, &day, &dateType, &qualifier),
-                       "date result");
+        checkEndResult(
+            Chronel_getEventDateEx(&year, &month, &day, &dateType, &qualifier, &dayNumber),
+            "date result");
         require(month >= 0 && month <= 12 && day >= 0 && day <= 31, "date in calendar range");
         if (dateType >= 6 && dateType <= 8)
             require(year == 0 && month == 0 && day == 0, "undated type reads as no date");
@@ -176,7 +191,8 @@ private:
         if (qualifier == 2)
             require(month == 0 && day == 0, "date without month");
         if (ended_)
-            require(year == 0 && month == 0 && day == 0 && dateType == 0 && qualifier == 0,
+            require(year == 0 && month == 0 && day == 0 && dateType == 0 && qualifier == 0 &&
+                        dayNumber == 0,
                     "date past the end reads as zeros");
     }
 
@@ -185,10 +201,15 @@ private:
         TextBuffer notes(sizes_.ofField[kNotes]);
         TextBuffer source(sizes_.ofField[kSource]);
         TextBuffer subTag(sizes_.ofField[kSubTag]);
+        std::array<unsigned char, CHRONEL_RESERVED_NOTE_SIZE> reserved;
+        reserved.fill(0xAA);
         const int noticesBefore = noticeCount;
-        checkEndResult(Chronel_getEventNote(notes.data(), notes.size(), source.data(),
-                                            source.size(), subTag.data(), subTag.size()),
+        checkEndResult(Chronel_getEventNoteEx(notes.data(), notes.size(), source.data(),
+                                              source.size(), subTag.data(), subTag.size(),
+                                              reserved.data()),
                        "note result");
+        if (ended_)
+            require(reserved == decltype(reserved){}, "note bytes past the end read as zeros");
         // A damaged first note header leaves the buffers as they were.
         if (noticeCount == noticesBefore)
             require(notes.isTerminated() && source.isTerminated() && subTag.isTerminated(),
@@ -208,7 +229,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 
     const int32_t count = fnChronel(input.store(data, size));
     require(count >= CHRONEL_NOT_HISTORY_FILE && count <= 0xFFFF, "event count");
-    EventReader reader(BufferSizes::fromInput(data, size));
+    const BufferSizes sizes = BufferSizes::fromInput(data, size);
+    if (count >= 0) {
+        TextBuffer header(sizes.ofField[kName]);
+        const int32_t length = Chronel_getHeader(header.data(), header.size(), nullptr);
+        require(length >= 0 && length <= static_cast<int32_t>(size), "header text length");
+        const int32_t stored = header.size() > 0 ? std::min(length, header.size() - 1) : 0;
+        require(header.holdsTextOf(stored), "header text stored");
+    }
+    EventReader reader(sizes);
     reader.readEvents(count);
     const int32_t closed = close_Chronel();
     require(closed == 0 || closed == CHRONEL_DAMAGED, "close result");

@@ -64,6 +64,52 @@ CHRONEL_EXPORT int32_t Chronel_writeEventNote(char* notes, char* source, char* s
 CHRONEL_EXPORT int32_t Chronel_writeEventString(char* text);
 CHRONEL_EXPORT int32_t close_ChronelOut(void);
 
+/* Every stored byte: for callers that save a file back unchanged where it was not edited.
+ *
+ * Each call below takes the place of the call it extends, in that call's position of the
+ * calling order, and behaves exactly like it (results, error codes, texts, trimming), adding
+ * only the bytes named. Chronel_getHeader may be called at any time of a reading session.
+ * A reserved-bytes argument may be null: reading then stores nothing, writing writes zeros. */
+enum
+{
+    CHRONEL_RESERVED_HEADER_SIZE = 15, /* after the signature */
+    CHRONEL_RESERVED_PLACE_SIZE = 8,   /* after an event's place */
+    CHRONEL_RESERVED_NOTE_SIZE = 4     /* after a note's texts */
+};
+
+/* The file's header text and its reserved bytes. Stores as much of the text as fits in size - 1
+ * bytes, then a NUL (the text may itself hold NUL bytes), and returns the text's whole length,
+ * so that a longer text can be asked for again with a larger buffer; -6 with no reading
+ * session. */
+CHRONEL_EXPORT int32_t Chronel_getHeader(char* text, int32_t size, unsigned char* reserved);
+/* Chronel_getEventDate, also giving the day number exactly as stored. */
+CHRONEL_EXPORT int32_t Chronel_getEventDateEx(int32_t* year, int32_t* month, int32_t* day,
+                                              unsigned char* dateType, unsigned char* qualifier,
+                                              int32_t* dayNumber);
+/* Chronel_getEventPlace, also giving the 8 reserved bytes after the place. */
+CHRONEL_EXPORT int32_t Chronel_getEventPlaceEx(char* buffer, int32_t size, unsigned char* reserved);
+/* Chronel_getEventNote, also giving the 4 reserved bytes after the note's texts: zeros when the
+ * event has no note or its note could not be read. */
+CHRONEL_EXPORT int32_t Chronel_getEventNoteEx(char* notes, int32_t notesSize, char* source,
+                                              int32_t sourceSize, char* subTag, int32_t subTagSize,
+                                              unsigned char* reserved);
+
+/* write_Chronel with a header text of `length` bytes, NUL bytes included (a null text or a
+ * length of 0 or less is the empty text), and the 15 reserved header bytes. */
+CHRONEL_EXPORT int32_t write_ChronelEx(const char* path, const char* headerText, int32_t length,
+                                       const unsigned char* reserved);
+/* In place of Chronel_writeEventDate: the six bytes of a date exactly as given, whatever the
+ * type and qualifier; returns 0. */
+CHRONEL_EXPORT int32_t Chronel_writeEventDateRaw(int32_t dayNumber, unsigned char dateType,
+                                                 unsigned char qualifier);
+/* Chronel_writeEventPlace with the 8 reserved bytes after the place. */
+CHRONEL_EXPORT int32_t Chronel_writeEventPlaceEx(char* place, const unsigned char* reserved);
+/* Chronel_writeEventNote with the 4 reserved bytes after the note's texts. The note is written
+ * when a text is left after trimming or a reserved byte is not zero; otherwise the note count
+ * 0 alone, as Chronel_writeEventNote writes it. */
+CHRONEL_EXPORT int32_t Chronel_writeEventNoteEx(char* notes, char* source, char* subTag,
+                                                const unsigned char* reserved);
+
 /* Kept for callers of earlier versions of the library; nothing uses it. */
 CHRONEL_EXPORT extern int32_t nChronel;
 

@@ -6,16 +6,23 @@
 #include "notice.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
 using namespace chronel;
+
+static_assert(CHRONEL_RESERVED_HEADER_SIZE == format::kReservedHeaderBytes);
+static_assert(CHRONEL_RESERVED_PLACE_SIZE == format::kReservedPlaceBytes);
+static_assert(CHRONEL_RESERVED_NOTE_SIZE == format::kReservedNoteBytes);
 
 struct ReadingSession
 {
     ByteSource source;
     int32_t eventCounter = 0;
     int32_t noteClassIndex = 0;
+    std::string headerText;
+    std::array<unsigned char, format::kReservedHeaderBytes> reservedHeader{};
 };
 
 ReadingSession session;
@@ -81,6 +88,31 @@ bool isOpen()
     return session.source.isOpen();
 }
 
+// Taken in pieces, so that a damaged length claims no more memory than the file holds.
+void readHeaderText()
+{
+    uint32_t remaining = readLength();
+    session.headerText.clear();
+    char piece[4096];
+    while (remaining > 0) {
+        const std::size_t wanted = std::min<uint32_t>(remaining, sizeof piece);
+        const std::size_t got = session.source.read(piece, wanted);
+        session.headerText.append(piece, got);
+        if (got < wanted)
+            return;
+        remaining -= static_cast<uint32_t>(got);
+    }
+}
+
+// Reads reserved bytes, handing them to the caller when it asked for them.
+template <std::size_t N> void readReserved(unsigned char* reserved)
+{
+    unsigned char bytes[N];
+    session.source.readExact(bytes, N);
+    if (reserved)
+        std::memcpy(reserved, bytes, N);
+}
+
 } // namespace
 
 int32_t fnChronel(const char* path)
@@ -98,8 +130,8 @@ int32_t fnChronel(const char* path)
         session.source.close();
         return CHRONEL_NOT_HISTORY_FILE;
     }
-    session.source.skip(format::kReservedHeaderBytes);
-    session.source.skip(readLength()); // the header text, which nothing uses
+    session.source.readExact(session.reservedHeader.data(), session.reservedHeader.size());
+    readHeaderText();
     return readU16();
 }
 
@@ -130,17 +162,43 @@ int32_t Chronel_getEventName(char* buffer, int32_t size)
     return Chronel_getEventString(buffer, size);
 }
 
+int32_t Chronel_getHeader(char* text, int32_t size, unsigned char* reserved)
+{
+    if (!isOpen())
+        return CHRONEL_NO_SESSION;
+    const std::string& header = session.headerText;
+    if (text && size > 0) {
+        const std::size_t stored = std::min(header.size(), static_cast<std::size_t>(size - 1));
+        std::memcpy(text, header.data(), stored);
+        text[stored] = '\0';
+    }
+    if (reserved)
+        std::memcpy(reserved, session.reservedHeader.data(), session.reservedHeader.size());
+    return static_cast<int32_t>(std::min<std::size_t>(header.size(), INT32_MAX));
+}
+
 int32_t Chronel_getEventPlace(char* buffer, int32_t size)
+{
+    return Chronel_getEventPlaceEx(buffer, size, nullptr);
+}
+
+int32_t Chronel_getEventPlaceEx(char* buffer, int32_t size, unsigned char* reserved)
 {
     if (!isOpen())
         return CHRONEL_NO_SESSION;
     const int32_t stored = readString(buffer, size);
-    session.source.skip(format::kReservedPlaceBytes);
+    readReserved<format::kReservedPlaceBytes>(reserved);
     return stored;
 }
 
 int32_t Chronel_getEventDate(int32_t* year, int32_t* month, int32_t* day, unsigned char* dateType,
                              unsigned char* qualifier)
+{
+    return Chronel_getEventDateEx(year, month, day, dateType, qualifier, nullptr);
+}
+
+int32_t Chronel_getEventDateEx(int32_t* year, int32_t* month, int32_t* day, unsigned char* dateType,
+                               unsigned char* qualifier, int32_t* dayNumberStored)
 {
     if (!isOpen())
         return CHRONEL_NO_SESSION;
@@ -171,14 +229,25 @@ int32_t Chronel_getEventDate(int32_t* year, int32_t* month, int32_t* day, unsign
         *dateType = type;
     if (qualifier)
         *qualifier = storedQualifier;
+    if (dayNumberStored)
+        *dayNumberStored = dayNumber;
     return session.source.endMet() ? CHRONEL_DAMAGED : 0;
 }
 
 int32_t Chronel_getEventNote(char* notes, int32_t notesSize, char* source, int32_t sourceSize,
                              char* subTag, int32_t subTagSize)
 {
+    return Chronel_getEventNoteEx(notes, notesSize, source, sourceSize, subTag, subTagSize,
+                                  nullptr);
+}
+
+int32_t Chronel_getEventNoteEx(char* notes, int32_t notesSize, char* source, int32_t sourceSize,
+                               char* subTag, int32_t subTagSize, unsigned char* reserved)
+{
     if (!isOpen())
         return CHRONEL_NO_SESSION;
+    if (reserved)
+        std::memset(reserved, 0, format::kReservedNoteBytes);
     const uint16_t noteCount = readU16();
     if (noteCount != 0 && session.noteClassIndex == 0) {
         session.noteClassIndex = session.eventCounter;
@@ -198,7 +267,7 @@ int32_t Chronel_getEventNote(char* notes, int32_t notesSize, char* source, int32
         readString(notes, notesSize);
         readString(source, sourceSize);
         readString(subTag, subTagSize);
-        session.source.skip(format::kReservedNoteBytes);
+        readReserved<format::kReservedNoteBytes>(reserved);
     }
     // The note is an event's last field: a caller learns here whether the event was whole.
     return session.source.endMet() ? CHRONEL_DAMAGED : 0;
@@ -211,5 +280,6 @@ int32_t close_Chronel(void)
     // A file that ended before its header and counted events were read whole is damaged.
     const bool damaged = session.source.endMet();
     session.source.close();
+    std::string().swap(session.headerText);
     return damaged ? CHRONEL_DAMAGED : 0;
 }

@@ -4,6 +4,7 @@
 #include "chronel.h"
 #include "format.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -11,9 +12,6 @@ namespace {
 
 using namespace chronel;
 
-// Where the event count lies in every file this library writes: signature, reserved bytes and
-// the empty header text come before it.
-constexpr uint64_t kCountPosition = format::kSignature.size() + format::kReservedHeaderBytes + 1;
 constexpr int32_t kMaxEvents = 0xFFFF;
 
 struct WritingSession
@@ -21,6 +19,8 @@ struct WritingSession
     ByteSink sink;
     int32_t eventCounter = 0;
     int32_t noteClassIndex = 0;
+    // Where the event count lies: after the signature, the reserved bytes and the header text.
+    uint64_t countPosition = 0;
 };
 
 WritingSession session;
@@ -42,6 +42,13 @@ void writeU32(uint32_t value)
         static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
         static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
     session.sink.write(bytes, sizeof bytes);
+}
+
+uint64_t lengthPrefixSize(uint32_t length)
+{
+    if (length < format::kShortLengthLimit)
+        return 1;
+    return length < format::kMediumLengthLimit ? 3 : 7;
 }
 
 void writeLength(uint32_t length)
@@ -93,9 +100,35 @@ bool isOpen()
     return session.sink.isOpen();
 }
 
+template <std::size_t N> void writeReserved(const unsigned char* reserved)
+{
+    if (reserved)
+        session.sink.write(reserved, N);
+    else
+        session.sink.writeZeros(N);
+}
+
+void writeDateBytes(int32_t dayNumber, unsigned char dateType, unsigned char qualifier)
+{
+    const auto day32 = static_cast<uint32_t>(dayNumber);
+    const unsigned char date[6] = {static_cast<unsigned char>(day32),
+                                   static_cast<unsigned char>(day32 >> 8),
+                                   static_cast<unsigned char>(day32 >> 16),
+                                   static_cast<unsigned char>(day32 >> 24),
+                                   dateType,
+                                   qualifier};
+    session.sink.write(date, sizeof date);
+}
+
 } // namespace
 
 int32_t write_Chronel(const char* path)
+{
+    return write_ChronelEx(path, nullptr, 0, nullptr);
+}
+
+int32_t write_ChronelEx(const char* path, const char* headerText, int32_t length,
+                        const unsigned char* reserved)
 {
     // The file is written beside its target and replaces it only when closed whole, so a save
     // that fails or is never finished leaves the previous file as it was.
@@ -107,10 +140,13 @@ int32_t write_Chronel(const char* path)
         return CHRONEL_CANNOT_OPEN;
     session.eventCounter = 0;
     session.noteClassIndex = 0;
+    const auto textLength = headerText && length > 0 ? static_cast<uint32_t>(length) : 0;
     session.sink.write(format::kSignature.data(), format::kSignature.size());
-    session.sink.writeZeros(format::kReservedHeaderBytes);
-    writeLength(0); // the empty header text
-    writeU16(0);    // the event count, filled in when the file is closed
+    writeReserved<format::kReservedHeaderBytes>(reserved);
+    writeText(headerText, textLength);
+    session.countPosition = format::kSignature.size() + format::kReservedHeaderBytes +
+                            lengthPrefixSize(textLength) + textLength;
+    writeU16(0); // the event count, filled in when the file is closed
     return 1;
 }
 
@@ -140,10 +176,15 @@ int32_t Chronel_writeEventName(char* title)
 
 int32_t Chronel_writeEventPlace(char* place)
 {
+    return Chronel_writeEventPlaceEx(place, nullptr);
+}
+
+int32_t Chronel_writeEventPlaceEx(char* place, const unsigned char* reserved)
+{
     if (!isOpen())
         return CHRONEL_NO_SESSION;
     const int32_t length = writeString(place);
-    session.sink.writeZeros(format::kReservedPlaceBytes);
+    writeReserved<format::kReservedPlaceBytes>(reserved);
     return length;
 }
 
@@ -166,18 +207,26 @@ int32_t Chronel_writeEventDate(int32_t year, int32_t month, int32_t day, unsigne
         }
         dayNumber = dateToDayNumber(year, month, day);
     }
-    const auto day32 = static_cast<uint32_t>(dayNumber);
-    const unsigned char date[6] = {static_cast<unsigned char>(day32),
-                                   static_cast<unsigned char>(day32 >> 8),
-                                   static_cast<unsigned char>(day32 >> 16),
-                                   static_cast<unsigned char>(day32 >> 24),
-                                   dateType,
-                                   qualifier};
-    session.sink.write(date, sizeof date);
+    writeDateBytes(dayNumber, dateType, qualifier);
+    return 0;
+}
+
+int32_t Chronel_writeEventDateRaw(int32_t dayNumber, unsigned char dateType,
+                                  unsigned char qualifier)
+{
+    if (!isOpen())
+        return CHRONEL_NO_SESSION;
+    writeDateBytes(dayNumber, dateType, qualifier);
     return 0;
 }
 
 int32_t Chronel_writeEventNote(char* notes, char* source, char* subTag)
+{
+    return Chronel_writeEventNoteEx(notes, source, subTag, nullptr);
+}
+
+int32_t Chronel_writeEventNoteEx(char* notes, char* source, char* subTag,
+                                 const unsigned char* reserved)
 {
     if (!isOpen())
         return CHRONEL_NO_SESSION;
@@ -185,7 +234,10 @@ int32_t Chronel_writeEventNote(char* notes, char* source, char* subTag)
     const std::size_t notesLength = trimmedLength(notes);
     const std::size_t sourceLength = trimmedLength(source);
     const std::size_t subTagLength = trimmedLength(subTag);
-    if (notesLength == 0 && sourceLength == 0 && subTagLength == 0) {
+    const bool reservedInUse =
+        reserved && std::any_of(reserved, reserved + format::kReservedNoteBytes,
+                                [](unsigned char byte) { return byte != 0; });
+    if (notesLength == 0 && sourceLength == 0 && subTagLength == 0 && !reservedInUse) {
         writeU16(0);
         return 0;
     }
@@ -199,7 +251,7 @@ int32_t Chronel_writeEventNote(char* notes, char* source, char* subTag)
     writeText(notes, notesLength);
     writeText(source, sourceLength);
     writeText(subTag, subTagLength);
-    session.sink.writeZeros(format::kReservedNoteBytes);
+    writeReserved<format::kReservedNoteBytes>(reserved);
     return 0;
 }
 
@@ -215,6 +267,6 @@ int32_t close_ChronelOut(void)
     }
     writeU16(0); // end marker
     const auto count = littleEndian16(static_cast<uint16_t>(session.eventCounter));
-    session.sink.patch(kCountPosition, count.data(), count.size());
+    session.sink.patch(session.countPosition, count.data(), count.size());
     return session.sink.commit() ? 0 : CHRONEL_DAMAGED;
 }

@@ -40,21 +40,30 @@ bool ChronelLibrary::load(QString& error)
         return false;
     }
     Exports& e = exports_;
-    const bool complete = resolve(handle, "fnChronel", e.fnChronel, error) &&
-                          resolve(handle, "Chronel_getNextEvent", e.getNextEvent, error) &&
-                          resolve(handle, "Chronel_getEventName", e.getEventName, error) &&
-                          resolve(handle, "Chronel_getEventDate", e.getEventDate, error) &&
-                          resolve(handle, "Chronel_getEventPlace", e.getEventPlace, error) &&
-                          resolve(handle, "Chronel_getEventNote", e.getEventNote, error) &&
-                          resolve(handle, "close_Chronel", e.closeReading, error) &&
-                          resolve(handle, "write_Chronel", e.writeChronel, error) &&
-                          resolve(handle, "Chronel_writeNextEvent", e.writeNextEvent, error) &&
-                          resolve(handle, "Chronel_writeEventName", e.writeEventName, error) &&
-                          resolve(handle, "Chronel_writeEventDate", e.writeEventDate, error) &&
-                          resolve(handle, "Chronel_writeEventPlace", e.writeEventPlace, error) &&
-                          resolve(handle, "Chronel_writeEventNote", e.writeEventNote, error) &&
-                          resolve(handle, "close_ChronelOut", e.closeWriting, error) &&
-                          resolve(handle, "Chronel_setNoticeHandler", e.setNoticeHandler, error);
+    const bool complete =
+        resolve(handle, "fnChronel", e.fnChronel, error) &&
+        resolve(handle, "Chronel_getNextEvent", e.getNextEvent, error) &&
+        resolve(handle, "Chronel_getEventName", e.getEventName, error) &&
+        resolve(handle, "Chronel_getEventDate", e.getEventDate, error) &&
+        resolve(handle, "Chronel_getEventPlace", e.getEventPlace, error) &&
+        resolve(handle, "Chronel_getEventNote", e.getEventNote, error) &&
+        resolve(handle, "close_Chronel", e.closeReading, error) &&
+        resolve(handle, "write_Chronel", e.writeChronel, error) &&
+        resolve(handle, "Chronel_writeNextEvent", e.writeNextEvent, error) &&
+        resolve(handle, "Chronel_writeEventName", e.writeEventName, error) &&
+        resolve(handle, "Chronel_writeEventDate", e.writeEventDate, error) &&
+        resolve(handle, "Chronel_writeEventPlace", e.writeEventPlace, error) &&
+        resolve(handle, "Chronel_writeEventNote", e.writeEventNote, error) &&
+        resolve(handle, "close_ChronelOut", e.closeWriting, error) &&
+        resolve(handle, "Chronel_setNoticeHandler", e.setNoticeHandler, error) &&
+        resolve(handle, "Chronel_getHeader", e.getHeader, error) &&
+        resolve(handle, "Chronel_getEventDateEx", e.getEventDateEx, error) &&
+        resolve(handle, "Chronel_getEventPlaceEx", e.getEventPlaceEx, error) &&
+        resolve(handle, "Chronel_getEventNoteEx", e.getEventNoteEx, error) &&
+        resolve(handle, "write_ChronelEx", e.writeChronelEx, error) &&
+        resolve(handle, "Chronel_writeEventDateRaw", e.writeEventDateRaw, error) &&
+        resolve(handle, "Chronel_writeEventPlaceEx", e.writeEventPlaceEx, error) &&
+        resolve(handle, "Chronel_writeEventNoteEx", e.writeEventNoteEx, error);
     if (!complete)
         ::dlclose(handle);
     return complete;

@@ -29,6 +29,15 @@ public:
         decltype(&::Chronel_writeEventNote) writeEventNote;
         decltype(&::close_ChronelOut) closeWriting;
         decltype(&::Chronel_setNoticeHandler) setNoticeHandler;
+        // Every stored byte, for saving back unchanged what was not edited.
+        decltype(&::Chronel_getHeader) getHeader;
+        decltype(&::Chronel_getEventDateEx) getEventDateEx;
+        decltype(&::Chronel_getEventPlaceEx) getEventPlaceEx;
+        decltype(&::Chronel_getEventNoteEx) getEventNoteEx;
+        decltype(&::write_ChronelEx) writeChronelEx;
+        decltype(&::Chronel_writeEventDateRaw) writeEventDateRaw;
+        decltype(&::Chronel_writeEventPlaceEx) writeEventPlaceEx;
+        decltype(&::Chronel_writeEventNoteEx) writeEventNoteEx;
     };
 
     // The library's own notices are shown as messages through the platform services.

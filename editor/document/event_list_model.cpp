@@ -75,6 +75,7 @@ void EventListModel::removeAllRows()
 {
     beginResetModel();
     rows_.clear();
+    fileHeader_ = {};
     endResetModel();
 }
 

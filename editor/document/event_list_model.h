@@ -5,7 +5,17 @@
 #include "history_event.h"
 
 #include <QAbstractTableModel>
+#include <QByteArray>
 #include <vector>
+
+// The header of the file the list was loaded from, which a save writes back: its text, never
+// shown, as raw bytes, and its reserved bytes.
+struct FileHeader
+{
+    QByteArray text;
+    std::array<unsigned char, 15> reserved{};
+    bool operator==(const FileHeader&) const = default;
+};
 
 class EventListModel : public QAbstractTableModel
 {
@@ -20,6 +30,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
+    // Also forgets the file header.
     void removeAllRows();
     // Adds a row with the title at the end and returns its position.
     int addRow(const QString& title);
@@ -30,6 +41,9 @@ public:
 
     const HistoryEvent& eventAt(int position) const { return rows_[position - 1]; }
     const std::vector<HistoryEvent>& events() const { return rows_; }
+
+    const FileHeader& fileHeader() const { return fileHeader_; }
+    void setFileHeader(FileHeader header) { fileHeader_ = std::move(header); }
 
     // Sub-item 0 is the title, 1 to 8 the other columns. A position that does not exist is
     // refused (false) and nothing changes.
@@ -53,6 +67,7 @@ private:
     void sortRows();
 
     std::vector<HistoryEvent> rows_;
+    FileHeader fileHeader_;
     int sortColumn_ = 0;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
     bool sorted_ = false;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-HistoryEvent::HistoryEvent(const Texts& texts)
+HistoryEvent::HistoryEvent(const Texts& texts, const EventFileBytes& fileBytes)
+    : fileBytes_(fileBytes)
 {
     qsizetype total = 0;
     for (const QStringView text : texts)
@@ -25,12 +26,27 @@ QStringView HistoryEvent::field(Field field) const
 
 void HistoryEvent::setText(Field field, QStringView text)
 {
+    if (this->field(field) == text)
+        return;
+    if (field == StartDate)
+        fileBytes_.startDateStored = false;
+    if (field == EndDate)
+        fileBytes_.endDateStored = false;
     Texts texts;
     for (int each = 0; each < FieldCount; ++each)
         texts[each] = this->field(static_cast<Field>(each));
     const QString copy = text.toString(); // the text may be a view into this event
     texts[field] = copy;
-    *this = HistoryEvent(texts);
+    *this = HistoryEvent(texts, fileBytes_);
+}
+
+std::optional<RawDate> HistoryEvent::storedDate(Field dateField) const
+{
+    if (dateField == StartDate && fileBytes_.startDateStored)
+        return fileBytes_.startDate;
+    if (dateField == EndDate && fileBytes_.endDateStored)
+        return fileBytes_.endDate;
+    return std::nullopt;
 }
 
 std::optional<HistoryEvent::Field> HistoryEvent::fieldOfColumn(int column)
@@ -48,6 +64,8 @@ std::optional<HistoryEvent::Field> HistoryEvent::fieldOfColumn(int column)
         return Notes;
     case 5:
         return Source;
+    case 6:
+        return SubTag;
     case 8:
         return SortKey;
     default:

@@ -1,9 +1,33 @@
-// One event of the list: all its texts in one string, so that a long list stays compact.
+// One event of the list: all its texts in one string, so that a long list stays compact, and
+// the bytes its file held that the list does not show.
 #pragma once
 
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <optional>
+
+// A date exactly as a file stores it.
+struct RawDate
+{
+    int32_t dayNumber = 0;
+    unsigned char type = 0;
+    unsigned char qualifier = 0;
+    bool operator==(const RawDate&) const = default;
+};
+
+// What a file held for an event beside its texts, written back as it was read. An event made
+// in the editor has no stored dates and zero reserved bytes.
+struct EventFileBytes
+{
+    RawDate startDate;
+    RawDate endDate;
+    std::array<unsigned char, 8> afterPlace{};
+    std::array<unsigned char, 4> afterNote{};
+    bool startDateStored = false;
+    bool endDateStored = false;
+    bool operator==(const EventFileBytes&) const = default;
+};
 
 class HistoryEvent
 {
@@ -17,23 +41,30 @@ public:
         Notes,
         Source,
         SortKey,
+        SubTag,
         FieldCount
     };
     using Texts = std::array<QStringView, FieldCount>;
 
     HistoryEvent() = default;
-    explicit HistoryEvent(const Texts& texts);
+    explicit HistoryEvent(const Texts& texts, const EventFileBytes& fileBytes = {});
 
     QStringView field(Field field) const;
     QString text(Field field) const { return this->field(field).toString(); }
+    // A date whose text changes is no longer the date its file stored.
     void setText(Field field, QStringView text);
 
-    // The list's columns: 0 the title, 1 to 5 the other texts, 8 the sort key; 6 and 7 hold
-    // nothing.
+    const EventFileBytes& fileBytes() const { return fileBytes_; }
+    // The start or end date as its file stored it, while its text is the one loaded with it.
+    std::optional<RawDate> storedDate(Field dateField) const;
+
+    // The list's columns: 0 the title, 1 to 5 the other texts, 6 the sub tag (never shown),
+    // 8 the sort key; 7 holds nothing.
     static std::optional<Field> fieldOfColumn(int column);
     static constexpr int kColumnCount = 9;
 
 private:
     QString texts_;
     std::array<int, FieldCount> ends_{};
+    EventFileBytes fileBytes_;
 };

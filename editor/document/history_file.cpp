@@ -44,22 +44,43 @@ public:
         if (library_.getNextEvent() == CHRONEL_DAMAGED)
             return false;
         takeText(library_.getEventName(buffer_.get(), kBufferSize), title_);
-        const StoredDate startDate = readDate();
+        EventFileBytes bytes;
+        const StoredDate startDate = readDate(bytes.startDate);
         const QString start = DisplayDateText(startDate.year, startDate.month, startDate.day);
-        const StoredDate endDate = readDate();
+        const StoredDate endDate = readDate(bytes.endDate);
         const QString end = DisplayDateText(endDate.year, endDate.month, endDate.day);
-        takeText(library_.getEventPlace(buffer_.get(), kBufferSize), place_);
+        bytes.startDateStored = bytes.endDateStored = true;
+        takeText(library_.getEventPlaceEx(buffer_.get(), kBufferSize, bytes.afterPlace.data()),
+                 place_);
         // A damaged note header leaves the buffers as they were: they start empty.
         notesBuffer_[0] = sourceBuffer_[0] = subTagBuffer_[0] = '\0';
-        if (library_.getEventNote(notesBuffer_.get(), kBufferSize, sourceBuffer_.get(), kBufferSize,
-                                  subTagBuffer_.get(), kBufferSize) == CHRONEL_DAMAGED)
+        if (library_.getEventNoteEx(notesBuffer_.get(), kBufferSize, sourceBuffer_.get(),
+                                    kBufferSize, subTagBuffer_.get(), kBufferSize,
+                                    bytes.afterNote.data()) == CHRONEL_DAMAGED)
             return false;
         takeText(static_cast<int32_t>(qstrlen(notesBuffer_.get())), notes_, notesBuffer_.get());
         takeText(static_cast<int32_t>(qstrlen(sourceBuffer_.get())), source_, sourceBuffer_.get());
+        takeText(static_cast<int32_t>(qstrlen(subTagBuffer_.get())), subTag_, subTagBuffer_.get());
         const QString sortKey = SortKeyOfStoredDate(startDate.year, startDate.month, startDate.day);
         events.emplace_back(
-            HistoryEvent::Texts{title_, start, end, place_, notes_, source_, sortKey});
+            HistoryEvent::Texts{title_, start, end, place_, notes_, source_, sortKey, subTag_},
+            bytes);
         return true;
+    }
+
+    // The header's text as raw bytes, which nothing shows, and its reserved bytes.
+    FileHeader readHeader()
+    {
+        FileHeader header;
+        const int32_t length =
+            library_.getHeader(buffer_.get(), kBufferSize, header.reserved.data());
+        if (length < kBufferSize) {
+            header.text = QByteArray(buffer_.get(), qMax(length, 0));
+        } else {
+            header.text.resize(length);
+            library_.getHeader(header.text.data(), length + 1, nullptr);
+        }
+        return header;
     }
 
     bool textsWereCut() const { return textsWereCut_; }
@@ -79,11 +100,10 @@ private:
         CodePage::decodeInto(bytes, text);
     }
 
-    StoredDate readDate()
+    StoredDate readDate(RawDate& raw)
     {
         int32_t year = 0, month = 0, day = 0;
-        unsigned char dateType = 0, qualifier = 0;
-        library_.getEventDate(&year, &month, &day, &dateType, &qualifier);
+        library_.getEventDateEx(&year, &month, &day, &raw.type, &raw.qualifier, &raw.dayNumber);
         return {year, month, day};
     }
 
@@ -92,7 +112,7 @@ private:
     std::unique_ptr<char[]> notesBuffer_ = std::make_unique<char[]>(kBufferSize);
     std::unique_ptr<char[]> sourceBuffer_ = std::make_unique<char[]>(kBufferSize);
     std::unique_ptr<char[]> subTagBuffer_ = std::make_unique<char[]>(kBufferSize);
-    QString title_, place_, notes_, source_;
+    QString title_, place_, notes_, source_, subTag_;
     bool textsWereCut_ = false;
 };
 
@@ -140,14 +160,23 @@ struct StoredDates
     StoredDate end;
 };
 
+// The numbers a date text is written as; a date still as its file stored it is written from its
+// stored bytes and needs none.
+std::optional<StoredDate> dateToWrite(const HistoryEvent& event, HistoryEvent::Field dateField)
+{
+    if (event.storedDate(dateField))
+        return StoredDate{};
+    return ReadDateText(event.field(dateField));
+}
+
 // Every date of the list as numbers, or nothing when one of them cannot be stored.
 std::optional<std::vector<StoredDates>> storedDatesOf(const EventListModel& list)
 {
     std::vector<StoredDates> dates;
     dates.reserve(list.events().size());
     for (const HistoryEvent& event : list.events()) {
-        const auto start = ReadDateText(event.field(HistoryEvent::StartDate));
-        const auto end = ReadDateText(event.field(HistoryEvent::EndDate));
+        const auto start = dateToWrite(event, HistoryEvent::StartDate);
+        const auto end = dateToWrite(event, HistoryEvent::EndDate);
         if (!start || !end)
             return std::nullopt;
         dates.push_back({*start, *end});
@@ -164,13 +193,15 @@ public:
     {
         library_.writeNextEvent();
         library_.writeEventName(encoded(event.field(HistoryEvent::Title), title_));
-        writeDate(dates.start);
-        writeDate(dates.end);
-        library_.writeEventPlace(encoded(event.field(HistoryEvent::Place), place_));
-        subTag_.clear();
-        library_.writeEventNote(encoded(event.field(HistoryEvent::Notes), notes_),
-                                encoded(event.field(HistoryEvent::Source), source_),
-                                subTag_.data());
+        writeDate(event, HistoryEvent::StartDate, dates.start);
+        writeDate(event, HistoryEvent::EndDate, dates.end);
+        const EventFileBytes& bytes = event.fileBytes();
+        library_.writeEventPlaceEx(encoded(event.field(HistoryEvent::Place), place_),
+                                   bytes.afterPlace.data());
+        library_.writeEventNoteEx(encoded(event.field(HistoryEvent::Notes), notes_),
+                                  encoded(event.field(HistoryEvent::Source), source_),
+                                  encoded(event.field(HistoryEvent::SubTag), subTag_),
+                                  bytes.afterNote.data());
     }
 
 private:
@@ -180,9 +211,13 @@ private:
         return bytes.data();
     }
 
-    void writeDate(const StoredDate& date)
+    // An unedited date goes back as its file stored it; an edited one as its text reads.
+    void writeDate(const HistoryEvent& event, HistoryEvent::Field dateField, const StoredDate& date)
     {
-        library_.writeEventDate(date.year, date.month, date.day, 0, 0);
+        if (const auto raw = event.storedDate(dateField))
+            library_.writeEventDateRaw(raw->dayNumber, raw->type, raw->qualifier);
+        else
+            library_.writeEventDate(date.year, date.month, date.day, 0, 0);
     }
 
     const ChronelLibrary::Exports& library_;
@@ -215,6 +250,7 @@ bool LoadHistoryFile(DocumentContext& document, const QString& path)
         std::vector<HistoryEvent> events;
         events.reserve(static_cast<std::size_t>(eventCount));
         EventReader reader(*library);
+        document.list.setFileHeader(reader.readHeader());
         while (static_cast<int32_t>(events.size()) < eventCount && reader.read(events)) {
         }
         document.list.appendEvents(std::move(events));
@@ -266,8 +302,10 @@ bool SaveHistoryFile(DocumentContext& document, const QString& path)
         document.platform.showMessage(couldNotSave);
         return false;
     }
-    const QByteArray encodedPath = QFile::encodeName(path);
-    if (library->writeChronel(encodedPath.constData()) == CHRONEL_CANNOT_OPEN) {
+    const FileHeader& header = document.list.fileHeader();
+    if (library->writeChronelEx(QFile::encodeName(path).constData(), header.text.constData(),
+                                static_cast<int32_t>(header.text.size()),
+                                header.reserved.data()) == CHRONEL_CANNOT_OPEN) {
         const int error = errno;
         document.platform.showMessage(
             withReason(QStringLiteral("Error: cannot open ") + path, error));

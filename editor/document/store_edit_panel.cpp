@@ -28,6 +28,7 @@ int StoreEditPanel(EventListModel& list, DocumentState& state, const EditPanelTe
         list.setSubItem(target, 3, trimmed(texts.place));
         list.setSubItem(target, 4, trimmed(texts.notes));
         list.setSubItem(target, 5, trimmed(texts.source));
+        list.setSubItem(target, 6, trimmed(texts.subTag));
     }
     state.FileChanged = true;
     const QPersistentModelIndex stored = list.index(target - 1, 0);

@@ -14,6 +14,7 @@ struct EditPanelTexts
     QString place;
     QString notes;
     QString source;
+    QString subTag{};
     bool operator==(const EditPanelTexts&) const = default;
 };
 

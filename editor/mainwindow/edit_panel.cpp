@@ -1,5 +1,6 @@
 #include "edit_panel.h"
 
+#include "code_page.h"
 #include "form_layout.h"
 #include "history_file.h"
 
@@ -51,6 +52,15 @@ void setBackground(QWidget* box, const QColor& colour)
 
 } // namespace
 
+QString describeCharacters(const std::vector<BoxCharacters>& boxes)
+{
+    QStringList parts;
+    for (const BoxCharacters& box : boxes)
+        parts.append(box.characters.join(u", ") + u" in " + box.caption);
+    const QString last = parts.takeLast();
+    return parts.isEmpty() ? last : parts.join(u", ") + u" and " + last;
+}
+
 EditPanel::EditPanel(QWidget* surface) : QObject(surface)
 {
     TitleSt = makeCaption(surface, "TitleSt", QStringLiteral("E&vent"));
@@ -69,6 +79,9 @@ EditPanel::EditPanel(QWidget* surface) : QObject(surface)
     SourceEd = makeBox(surface, "SourceEd");
     SubTagSt = makeCaption(surface, "SubTagSt", QStringLiteral("Sub &Tag"));
     SubTagEd = makeBox(surface, "SubTagEd");
+    LettersSt = makeCaption(surface, "LettersSt", {});
+    LettersSt->setStyleSheet(QStringLiteral("color: #a00000"));
+    LettersSt->hide();
     Accept = makeButton(surface, "Accept", QStringLiteral("Accept Changes"));
     cExit = makeButton(surface, "cExit", QStringLiteral("Cancel"));
 
@@ -82,6 +95,9 @@ EditPanel::EditPanel(QWidget* surface) : QObject(surface)
     connect(NotesEd->document(), &QTextDocument::contentsChange, this, &EditPanel::noteInsertion);
     connect(NotesEd, &QPlainTextEdit::textChanged, this, &EditPanel::limitNotesLength);
     connect(NotesEd, &QPlainTextEdit::textChanged, this, &EditPanel::boxTextChanged);
+    for (QLineEdit* box : {TitleEd, PlaceEd, SourceEd, SubTagEd})
+        connect(box, &QLineEdit::textChanged, this, &EditPanel::showLackedCharacters);
+    connect(NotesEd, &QPlainTextEdit::textChanged, this, &EditPanel::showLackedCharacters);
     NotesSt->installEventFilter(this);
     nameBoxesByTheirCaptions();
     layOut(surface);
@@ -122,7 +138,8 @@ EditPanelTexts EditPanel::texts() const
             EndDateEd->text(),
             PlaceEd->text(),
             notesOfBox(NotesEd->toPlainText()),
-            SourceEd->text()};
+            SourceEd->text(),
+            SubTagEd->text()};
 }
 
 void EditPanel::showEvent(const EditPanelTexts& texts)
@@ -134,15 +151,13 @@ void EditPanel::showEvent(const EditPanelTexts& texts)
     PlaceEd->setText(texts.place);
     NotesEd->setPlainText(notesForBox(texts.notes));
     SourceEd->setText(texts.source);
+    SubTagEd->setText(texts.subTag);
     showing_ = false;
     remember();
 }
 
 void EditPanel::clear()
 {
-    showing_ = true;
-    SubTagEd->clear();
-    showing_ = false;
     showEvent({});
 }
 
@@ -159,12 +174,33 @@ void EditPanel::showStoredDate(QLineEdit* dateBox, const QString& text)
 void EditPanel::remember()
 {
     shown_ = texts();
-    shownSubTag_ = SubTagEd->text();
 }
 
 bool EditPanel::differsFromShown() const
 {
-    return texts() != shown_ || SubTagEd->text() != shownSubTag_;
+    return texts() != shown_;
+}
+
+std::array<EditPanel::KeptText, 5> EditPanel::keptTexts() const
+{
+    return {KeptText{TitleSt, &EditPanelTexts::title}, KeptText{PlaceSt, &EditPanelTexts::place},
+            KeptText{NotesSt, &EditPanelTexts::notes}, KeptText{SourceSt, &EditPanelTexts::source},
+            KeptText{SubTagSt, &EditPanelTexts::subTag}};
+}
+
+void EditPanel::showLackedCharacters()
+{
+    const EditPanelTexts shown = texts();
+    std::vector<BoxCharacters> lacked;
+    for (const KeptText& kept : keptTexts()) {
+        const QStringList characters = CodePage::lackedCharacters(shown.*kept.text);
+        if (!characters.isEmpty())
+            lacked.push_back({kept.caption->text(), characters});
+    }
+    LettersSt->setText(lacked.empty() ? QString()
+                                      : describeCharacters(lacked) +
+                                            QStringLiteral(" cannot be stored in a history file"));
+    LettersSt->setVisible(!lacked.empty());
 }
 
 void EditPanel::boxTextChanged()
@@ -315,4 +351,7 @@ void EditPanel::layOut(QWidget* surface)
     row(4, SourceSt, SourceEd);
     row(5, SubTagSt, nullptr);
     grid->addLayout(lastRow, 5, 1);
+    // Which typed letters a file cannot hold, under the boxes.
+    LettersSt->setWordWrap(true);
+    grid->addWidget(LettersSt, 6, 1);
 }

@@ -6,7 +6,9 @@
 #include "store_edit_panel.h"
 
 #include <QObject>
+#include <QStringList>
 #include <array>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -14,6 +16,15 @@ class QPlainTextEdit;
 class QKeyEvent;
 class QPushButton;
 class QWidget;
+
+// Characters of one box, named by the box's caption.
+struct BoxCharacters
+{
+    QString caption;
+    QStringList characters;
+};
+// The characters and their boxes in words: "Ł, ź in Event and Ж in Notes".
+QString describeCharacters(const std::vector<BoxCharacters>& boxes);
 
 class EditPanel : public QObject
 {
@@ -37,13 +48,14 @@ public:
     QLabel* NotesSt;
     QLabel* SourceSt;
     QLabel* SubTagSt;
+    // Names the characters typed that a history file cannot store, while there are any.
+    QLabel* LettersSt;
     QPushButton* Accept;
     QPushButton* cExit;
 
     // The texts as the list keeps them: the notes' line breaks as CR LF.
     EditPanelTexts texts() const;
-    // Fills the six boxes that show a list row; the sub tag box keeps its text. What the boxes
-    // show now is what the user's changes are measured against.
+    // Fills the seven boxes. What they show now is what the user's changes are measured against.
     void showEvent(const EditPanelTexts& texts);
     // Empties all seven boxes.
     void clear();
@@ -51,6 +63,15 @@ public:
     void showStoredDate(QLineEdit* dateBox, const QString& text);
     // True when a box's text differs from what was last shown, whatever changed it.
     bool differsFromShown() const;
+
+    // A text that a file keeps as typed, with the caption of its box. The dates are not among
+    // them: a file keeps the date they read as.
+    struct KeptText
+    {
+        const QLabel* caption;
+        QString EditPanelTexts::*text;
+    };
+    std::array<KeptText, 5> keptTexts() const;
 
     bool isLocked() const;
     void DisableTextBox();
@@ -70,6 +91,7 @@ private:
     std::array<QWidget*, 7> boxes() const;
     void remember();
     void boxTextChanged();
+    void showLackedCharacters();
     void noteInsertion(int position, int charsRemoved, int charsAdded);
     void limitNotesLength();
     bool refusesKey(QObject* box, const QKeyEvent& key) const;
@@ -80,7 +102,6 @@ private:
     // Set while the panel itself fills the boxes, so that only the user's changes count.
     bool showing_ = false;
     EditPanelTexts shown_;
-    QString shownSubTag_;
     // Where the last change of the notes ended, so that only the inserted text is refused.
     int notesInsertionStart_ = 0;
     int notesInsertionEnd_ = 0;

@@ -1,5 +1,6 @@
 #include "event_editing.h"
 
+#include "code_page.h"
 #include "date_text.h"
 #include "document_state.h"
 #include "document_view.h"
@@ -10,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -115,7 +117,8 @@ void EventEditing::LoadEditFields(int index)
     if (!list_.isValidPosition(index))
         return;
     panel_.showEvent({list_.subItem(index, 0), list_.subItem(index, 1), list_.subItem(index, 2),
-                      list_.subItem(index, 3), list_.subItem(index, 4), list_.subItem(index, 5)});
+                      list_.subItem(index, 3), list_.subItem(index, 4), list_.subItem(index, 5),
+                      list_.subItem(index, 6)});
     SetEditMode(EditModeChanging);
     panel_.Accept->setText(kAcceptChanges);
 }
@@ -191,6 +194,8 @@ bool EventEditing::Accept_Click()
             return false;
         }
     }
+    if (!takePlainLetters(texts))
+        return false;
     // The list shows each date as the file will keep it.
     texts.startDate = DisplayDateText(*dates[0]);
     texts.endDate = DisplayDateText(*dates[1]);
@@ -203,6 +208,25 @@ bool EventEditing::Accept_Click()
     ClearEditFields();
     state_.DetailsSaved = true;
     return true;
+}
+
+// Letters a file cannot hold give way to their plain letters, so that the list shows what a
+// save keeps. Characters without any are refused by name, and the edit stays in the panel.
+bool EventEditing::takePlainLetters(EditPanelTexts& texts)
+{
+    std::vector<BoxCharacters> withoutPlainForm;
+    for (const EditPanel::KeptText& kept : panel_.keptTexts()) {
+        CodePage::PlainText plain = CodePage::plainLetters(texts.*kept.text);
+        if (!plain.withoutPlainForm.isEmpty())
+            withoutPlainForm.push_back({kept.caption->text(), plain.withoutPlainForm});
+        texts.*kept.text = std::move(plain.text);
+    }
+    if (withoutPlainForm.empty())
+        return true;
+    refuse(describeCharacters(withoutPlainForm) +
+           QStringLiteral(" cannot be stored in a history file, and no plain letters stand for "
+                          "them.\rPlease replace them."));
+    return false;
 }
 
 bool EventEditing::IsValidDateText(const QString& text)

@@ -11,6 +11,7 @@ class EditPanel;
 class EventListModel;
 class PlatformServices;
 class QAbstractItemView;
+struct EditPanelTexts;
 struct DocumentState;
 
 class EventEditing : public QObject
@@ -49,6 +50,7 @@ private:
     int selectedRow() const;
     void followEditedRow();
     void refuse(const QString& message);
+    bool takePlainLetters(EditPanelTexts& texts);
 
     DocumentState& state_;
     EventListModel& list_;

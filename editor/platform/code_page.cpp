@@ -1,6 +1,8 @@
 #include "code_page.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 namespace CodePage {
 namespace {
@@ -23,7 +25,85 @@ char encode(char16_t unit)
     return '?';
 }
 
+bool holds(char32_t character)
+{
+    return character < 0x80 || (character >= 0xA0 && character <= 0xFF) ||
+           std::find(kHighControls.begin(), kHighControls.end(), character) != kHighControls.end();
+}
+
+bool holdsAll(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar unit) { return holds(unit.unicode()); });
+}
+
+// Letters drawn with a stroke or without a dot, which no accent can be taken from.
+struct PlainLetter
+{
+    char32_t letter;
+    char plain;
+};
+constexpr PlainLetter kUndecomposedLetters[] = {
+    {U'Ł', 'L'}, {U'ł', 'l'}, {U'Đ', 'D'}, {U'đ', 'd'}, {U'ı', 'i'}, {U'Ħ', 'H'},
+    {U'ħ', 'h'}, {U'Ŧ', 'T'}, {U'ŧ', 't'}, {U'Ŀ', 'L'}, {U'ŀ', 'l'},
+};
+
+// The plain letters of a character the code page lacks, or nothing. A combining mark left over
+// from a letter the code page lacks in composed form has the empty text as its plain form.
+std::optional<QString> plainFormOf(char32_t character)
+{
+    for (const PlainLetter& entry : kUndecomposedLetters) {
+        if (entry.letter == character)
+            return QString(QChar::fromLatin1(entry.plain));
+    }
+    QString letters = QString::fromUcs4(&character, 1).normalized(QString::NormalizationForm_D);
+    letters.removeIf([](QChar unit) { return unit.isMark(); });
+    if (!holdsAll(letters) || (letters.isEmpty() && !QChar::isMark(character)))
+        return std::nullopt;
+    return letters;
+}
+
+QString characterText(char32_t character)
+{
+    return QString::fromUcs4(&character, 1);
+}
+
 } // namespace
+
+QStringList lackedCharacters(QStringView text)
+{
+    QStringList lacked;
+    if (holdsAll(text))
+        return lacked;
+    // A letter typed as a base and its accents counts as the one character it composes to.
+    const QString composed = text.toString().normalized(QString::NormalizationForm_C);
+    for (const char32_t character : composed.toUcs4()) {
+        if (!holds(character) && !lacked.contains(characterText(character)))
+            lacked.append(characterText(character));
+    }
+    return lacked;
+}
+
+PlainText plainLetters(QStringView text)
+{
+    if (holdsAll(text))
+        return {text.toString(), {}};
+    // Letters typed as a base and its accents become one character first where the code page
+    // has it (e and an acute accent: é).
+    const QString composed = text.toString().normalized(QString::NormalizationForm_C);
+    PlainText plain;
+    for (const char32_t character : composed.toUcs4()) {
+        if (holds(character)) {
+            plain.text.append(characterText(character));
+        } else if (const auto letters = plainFormOf(character)) {
+            plain.text.append(*letters);
+        } else {
+            plain.text.append(characterText(character));
+            if (!plain.withoutPlainForm.contains(characterText(character)))
+                plain.withoutPlainForm.append(characterText(character));
+        }
+    }
+    return plain;
+}
 
 void encodeInto(QStringView text, QByteArray& bytes)
 {

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace CodePage {
 
@@ -12,5 +13,19 @@ QString toUnicode(QByteArrayView bytes);
 // The same into a string of the caller's, whose memory is reused.
 void encodeInto(QStringView text, QByteArray& bytes);
 void decodeInto(QByteArrayView bytes, QString& text);
+
+// The characters of a text that the code page lacks, each once, in the order they first appear.
+QStringList lackedCharacters(QStringView text);
+
+// A text as the code page can hold it: each character it lacks gives way to its plain letters,
+// the letters without their accents (Ł and a few others, which have no accent to drop, by a
+// table). `withoutPlainForm` names, each once, the characters that have none (Cyrillic, Greek,
+// CJK, symbols); they stay in `text`.
+struct PlainText
+{
+    QString text;
+    QStringList withoutPlainForm;
+};
+PlainText plainLetters(QStringView text);
 
 } // namespace CodePage

@@ -130,7 +130,7 @@ TEST_F(EventListModelTest, PositionsAndColumnsThatHoldNothingAreRefused)
                          changes.append(bottomRight);
                      });
     const std::pair<int, int> refused[] = {
-        {0, SubItem::Title}, {2, SubItem::Title}, {-1, SubItem::Place}, {1, 6}, {1, 7}, {1, 9}};
+        {0, SubItem::Title}, {2, SubItem::Title}, {-1, SubItem::Place}, {1, 7}, {1, 9}};
     for (const auto& [position, subItem] : refused) {
         EXPECT_FALSE(list.setSubItem(position, subItem, u"x"_s)) << position << ' ' << subItem;
         EXPECT_EQ(list.subItem(position, subItem), u""_s);

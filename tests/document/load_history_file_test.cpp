@@ -64,9 +64,7 @@ TEST_F(LoadHistoryFileTest, ReplacesTheListWithTheEventsInFileOrder)
     EXPECT_EQ(column(SubItem::Notes), (QStringList{u"first\r\nsecond"_s, u""_s, u""_s}));
     EXPECT_EQ(column(SubItem::Source), (QStringList{u"Annals"_s, u"Chronicle"_s, u""_s}));
     EXPECT_EQ(column(SubItem::SortKey), (QStringList{u"18500615"_s, u"10661014"_s, u"19000000"_s}));
-    // The sub tag is kept nowhere.
-    for (int subItem = 0; subItem <= SubItem::SortKey; ++subItem)
-        EXPECT_FALSE(column(subItem).contains(u"tag"_s)) << subItem;
+    EXPECT_EQ(column(SubItem::SubTag), (QStringList{u"tag"_s, u""_s, u""_s}));
     EXPECT_FALSE(list.isSorted());
 
     expectShownAsLoaded(path, "three.hst");

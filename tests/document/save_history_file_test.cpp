@@ -237,7 +237,7 @@ TEST_F(SaveHistoryFileTest, CharactersOutsideTheCodePageAreWrittenAsQuestionMark
     EXPECT_EQ(events[0].source, "\x80");
 }
 
-TEST_F(SaveHistoryFileTest, SubTagsOfALoadedFileAreNotWrittenAgain)
+TEST_F(SaveHistoryFileTest, SubTagsAreWrittenAgainAndEditedOnesAsEdited)
 {
     std::vector<FileEvent> stored = {
         {"Tagged", {1850, 6, 15}, {}, "York", "notes", "source", "sub tag"},
@@ -247,11 +247,16 @@ TEST_F(SaveHistoryFileTest, SubTagsOfALoadedFileAreNotWrittenAgain)
 
     LoadHistoryFile(document, pathOf("tags.hst"));
     ASSERT_TRUE(SaveHistoryFile(document, pathOf("saved.hst")));
+    EXPECT_EQ(readBytes(folder.file("saved.hst")), readBytes(folder.file("tags.hst")));
 
-    for (FileEvent& event : stored)
-        event.subTag.clear();
-    writeLibraryFile(library, folder.file("untagged.hst"), stored);
-    EXPECT_EQ(readBytes(folder.file("saved.hst")), readBytes(folder.file("untagged.hst")));
+    // A note that holds only a sub tag goes when the tag does.
+    list.setSubItem(2, SubItem::SubTag, {});
+    list.setSubItem(1, SubItem::SubTag, u"new tag"_s);
+    ASSERT_TRUE(SaveHistoryFile(document, pathOf("saved.hst")));
+    stored[0].subTag = "new tag";
+    stored[1].subTag.clear();
+    writeLibraryFile(library, folder.file("retagged.hst"), stored);
+    EXPECT_EQ(readBytes(folder.file("saved.hst")), readBytes(folder.file("retagged.hst")));
 }
 
 TEST_F(SaveHistoryFileTest, AFileThatCannotBeCreatedChangesNothing)

@@ -50,6 +50,14 @@ TEST(ExportsTest, EveryExportIsFoundByName)
         "Chronel_writeEventString",
         "close_ChronelOut",
         "Chronel_setNoticeHandler",
+        "Chronel_getHeader",
+        "Chronel_getEventDateEx",
+        "Chronel_getEventPlaceEx",
+        "Chronel_getEventNoteEx",
+        "write_ChronelEx",
+        "Chronel_writeEventDateRaw",
+        "Chronel_writeEventPlaceEx",
+        "Chronel_writeEventNoteEx",
         "nChronel",
         "_ZN8CChronelC1Ev",    // CChronel::CChronel()
         "_ZN8CChronelaSERKS_", // CChronel::operator=(const CChronel&)

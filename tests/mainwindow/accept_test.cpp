@@ -138,7 +138,7 @@ TEST_F(AcceptTest, ANewEventTakesItsSortedPlaceAndTheButtonItsChangeCaption)
     EXPECT_EQ(form.panel().Accept->text(), u"Accept Changes"_s);
 }
 
-TEST_F(AcceptTest, AChangeIsStoredWithoutOuterBlanksAndTheSubTagDropped)
+TEST_F(AcceptTest, AChangeIsStoredWithoutOuterBlanks)
 {
     clickRow(2);
     EditPanel& panel = form.panel();
@@ -147,7 +147,7 @@ TEST_F(AcceptTest, AChangeIsStoredWithoutOuterBlanksAndTheSubTagDropped)
     eraseByKeyboard(panel.StartDateEd);
     typeInto(panel.StartDateEd, u"15 Jun 1850"_s);
     typeInto(panel.PlaceEd, u"  "_s);
-    typeInto(panel.SubTagEd, u"tag"_s);
+    typeInto(panel.SubTagEd, u" tag "_s);
     clickAccept();
 
     EXPECT_EQ(form.list().count(), 4);
@@ -155,6 +155,7 @@ TEST_F(AcceptTest, AChangeIsStoredWithoutOuterBlanksAndTheSubTagDropped)
     EditPanelTexts expected = sampleEvent(2);
     expected.startDate = u"15 Jun 1850"_s;
     expected.place = u"Hastings"_s;
+    expected.subTag = u"tag"_s;
     EXPECT_EQ(rowTexts(position), expected);
     EXPECT_EQ(form.list().subItem(position, 8), u"18500615"_s);
     EXPECT_EQ(panel.SubTagEd->text(), u""_s);
