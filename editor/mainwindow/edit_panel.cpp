@@ -181,6 +181,11 @@ bool EditPanel::differsFromShown() const
     return texts() != shown_;
 }
 
+QString captionWords(const QLabel& caption)
+{
+    return QString(caption.text()).remove(u'&');
+}
+
 std::array<EditPanel::KeptText, 5> EditPanel::keptTexts() const
 {
     return {KeptText{TitleSt, &EditPanelTexts::title}, KeptText{PlaceSt, &EditPanelTexts::place},
@@ -195,7 +200,7 @@ void EditPanel::showLackedCharacters()
     for (const KeptText& kept : keptTexts()) {
         const QStringList characters = CodePage::lackedCharacters(shown.*kept.text);
         if (!characters.isEmpty())
-            lacked.push_back({kept.caption->text(), characters});
+            lacked.push_back({captionWords(*kept.caption), characters});
     }
     LettersSt->setText(lacked.empty() ? QString()
                                       : describeCharacters(lacked) +
@@ -289,7 +294,7 @@ void EditPanel::nameBoxesByTheirCaptions()
     const std::array<QWidget*, 7> boxesInOrder = boxes();
     for (std::size_t index = 0; index < captions.size(); ++index) {
         captions[index]->setBuddy(boxesInOrder[index]);
-        boxesInOrder[index]->setAccessibleName(QString(captions[index]->text()).remove(u'&'));
+        boxesInOrder[index]->setAccessibleName(captionWords(*captions[index]));
     }
 }
 

@@ -23,6 +23,8 @@ struct BoxCharacters
     QString caption;
     QStringList characters;
 };
+// A caption's text as words, without its mnemonic marker: "Event" for "E&vent".
+QString captionWords(const QLabel& caption);
 // The characters and their boxes in words: "Ł, ź in Event and Ж in Notes".
 QString describeCharacters(const std::vector<BoxCharacters>& boxes);
 

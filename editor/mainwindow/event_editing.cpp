@@ -218,7 +218,7 @@ bool EventEditing::takePlainLetters(EditPanelTexts& texts)
     for (const EditPanel::KeptText& kept : panel_.keptTexts()) {
         CodePage::PlainText plain = CodePage::plainLetters(texts.*kept.text);
         if (!plain.withoutPlainForm.isEmpty())
-            withoutPlainForm.push_back({kept.caption->text(), plain.withoutPlainForm});
+            withoutPlainForm.push_back({captionWords(*kept.caption), plain.withoutPlainForm});
         texts.*kept.text = std::move(plain.text);
     }
     if (withoutPlainForm.empty())
