@@ -48,10 +48,9 @@ void DiskScan::LoadFoundFiles()
 
 void DiskScan::mnuScan_Click()
 {
-    if (isRunning() ||
-        parts_.platform.showMessage(QStringLiteral("Scan for history files?"),
-                                    MessageButtons::OkCancel,
-                                    MessageAnswer::Ok) != MessageAnswer::Ok)
+    if (isRunning() || parts_.platform.showMessage(QStringLiteral("Scan for history files?"),
+                                                   MessageButtons::OkCancel,
+                                                   MessageAnswer::Ok) != MessageAnswer::Ok)
         return;
     scanDrives();
 }

@@ -48,8 +48,7 @@ FoundFilesWindow::FoundFilesWindow(ChronelLibrary& library, QWidget* parent)
     layout->addWidget(count_);
     resize(900, 450);
 
-    connect(filter, &QLineEdit::textChanged, shown_,
-            &QSortFilterProxyModel::setFilterFixedString);
+    connect(filter, &QLineEdit::textChanged, shown_, &QSortFilterProxyModel::setFilterFixedString);
     connect(list, &QTreeView::activated, this,
             [this](const QModelIndex& index) { openRow(index.row()); });
     for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})

@@ -79,8 +79,7 @@ MessageAnswer QtPlatformServices::showMessage(const QString& text, MessageButton
 
 QString QtPlatformServices::askFolderName(const QString& title, const QString& startFolder)
 {
-    return QFileDialog::getExistingDirectory(owner_, title, startFolder,
-                                             QFileDialog::ShowDirsOnly);
+    return QFileDialog::getExistingDirectory(owner_, title, startFolder, QFileDialog::ShowDirsOnly);
 }
 
 QString QtPlatformServices::askFileName(const FileDialogOptions& options, bool forSaving)

@@ -61,7 +61,9 @@ TEST_F(ScanTest, SearchesEachDiskInTurnAdvancingTheBarByAnEqualShare)
     // Each step of the bar, with the folder status panel 1 names at that moment.
     QList<std::pair<int, QString>> steps;
     QObject::connect(form.ProgressBar1, &QProgressBar::valueChanged, form.ProgressBar1,
-                     [this, &steps](int value) { steps.append({value, form.statusText()}); });
+                     [this, &steps](int value) {
+                         steps.append({value, form.statusText()});
+                     });
 
     scan();
 
@@ -289,8 +291,8 @@ TEST_P(ScanFocusTest, MovesToTheTitleOnlyWhenThereIsAPathAndAPanelToEdit)
     scan();
 
     // The window of found files may be the active one now; the main window's own focus moved.
-    QWidget* expected = GetParam().focusOnTitle ? static_cast<QWidget*>(form.panel().TitleEd)
-                                                : form.ListView1;
+    QWidget* expected =
+        GetParam().focusOnTitle ? static_cast<QWidget*>(form.panel().TitleEd) : form.ListView1;
     EXPECT_EQ(form.focusWidget(), expected);
 }
 

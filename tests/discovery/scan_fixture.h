@@ -4,9 +4,9 @@
 
 #include "disk_scan.h"
 #include "file_commands.h"
+#include "form_fixture.h"
 #include "found_files_model.h"
 #include "found_files_window.h"
-#include "form_fixture.h"
 
 #include <QComboBox>
 #include <QProgressBar>
