@@ -55,6 +55,11 @@ FoundFilesWindow::FoundFilesWindow(ChronelLibrary& library, QWidget* parent)
         connect(shown_, signal, this, &FoundFilesWindow::showCount);
     connect(shown_, &QAbstractItemModel::modelReset, this, &FoundFilesWindow::showCount);
     connect(shown_, &QAbstractItemModel::layoutChanged, this, &FoundFilesWindow::showCount);
+    // The columns the summaries fill are sized once they are read.
+    connect(model_, &FoundFilesModel::summariesRead, this, [this] {
+        for (int column = FoundFilesModel::Events; column < FoundFilesModel::ColumnCount; ++column)
+            list->resizeColumnToContents(column);
+    });
 }
 
 void FoundFilesWindow::showFiles(const QStringList& paths)
