@@ -1,5 +1,5 @@
 // The benchmark program: the history file library's exports and, when the editor is built, its
-// document and its disk walk.
+// document, its disk walk and the summaries of found files.
 #include "bench_support.h"
 
 #include <benchmark/benchmark.h>
@@ -21,6 +21,7 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     registerDocumentBenchmarks();
     registerFolderWalkBenchmarks();
+    registerFoundFilesBenchmarks();
 #endif
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -147,3 +147,4 @@ bool readThroughExports(const std::string& path, std::vector<char>& buffers);
 void registerLibraryBenchmarks();
 void registerDocumentBenchmarks();
 void registerFolderWalkBenchmarks();
+void registerFoundFilesBenchmarks();

@@ -101,6 +101,7 @@ public:
 
     void setCaption(const QString&) override {}
     void setStatusText(const QString&) override { lastStatusText = Moment::now(); }
+    void showStatusNote(const QString&) override {}
     void setSaveCommandsEnabled(bool) override {}
     void showAndActivate() override { activated = Moment::now(); }
 };

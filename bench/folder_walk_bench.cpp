@@ -5,7 +5,9 @@
 // "folder_walk" times ScanFolder over the tree; in turns with it, `find ROOT -name '*.hst'` run
 // as a process of its own (its output to a file), both over a warm cache. find_ms is its wall
 // time, find_cpu_ms its user and system time from its resource usage; walk_to_find and
-// walk_to_find_cpu compare the two. Every round checks that both found the same files.
+// walk_to_find_cpu compare the two. Each round then runs `bfs` the same way (bfs_ms,
+// walk_to_bfs) where it is installed; where it is not, the label says so. Every round checks
+// that all of them found the same files.
 #include "bench_support.h"
 #include "folder_walk.h"
 
@@ -155,14 +157,16 @@ double secondsOf(const timeval& time)
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
 }
 
-// Runs find over the tree with its output to `output`; its times, or nothing when it failed.
-std::optional<Elapsed> runFind(const std::string& root, const std::string& output)
+// Runs `program ROOT -name '*.hst'` (find or one that takes its arguments) with its output to
+// `output`; its times, or nothing when it failed or is not installed.
+std::optional<Elapsed> runFinder(std::string program, const std::string& root,
+                                 const std::string& output)
 {
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
                                        O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::string program = "find", folder = root, option = "-name", pattern = "*.hst";
+    std::string folder = root, option = "-name", pattern = "*.hst";
     char* const arguments[] = {program.data(), folder.data(), option.data(), pattern.data(),
                                nullptr};
     const auto start = Clock::now();
@@ -194,23 +198,31 @@ void walkFolders(benchmark::State& state)
 {
     const FolderTree& tree = FolderTree::instance();
     const std::string findOutput = benchFolder().file("find-output.txt");
-    // Both must see every folder and find exactly the history files made.
+    const auto findsTheFilesMade = [&](const std::optional<Elapsed>& found) {
+        return found && sortedLinesOf(findOutput) == tree.historyFiles();
+    };
+    // All must see every folder and find exactly the history files made.
     const auto complete = [&](const WalkResult& walked, const std::optional<Elapsed>& found) {
         return walked.folders == tree.folderCount() && walked.files == tree.historyFiles() &&
-               found && sortedLinesOf(findOutput) == tree.historyFiles();
+               findsTheFilesMade(found);
     };
-    // The warm-up brings the tree's folders into the cache for both.
-    if (!complete(walk(tree.root()), runFind(tree.root(), findOutput))) {
+    // The warm-up brings the tree's folders into the cache for all.
+    if (!complete(walk(tree.root()), runFinder("find", tree.root(), findOutput))) {
         state.SkipWithError("the walk and find do not find the files made");
         return;
     }
-    Elapsed walkTime, findTime;
+    const bool withBfs = runFinder("bfs", tree.root(), findOutput).has_value();
+    if (withBfs && !findsTheFilesMade(runFinder("bfs", tree.root(), findOutput))) {
+        state.SkipWithError("bfs does not find the files made");
+        return;
+    }
+    Elapsed walkTime, findTime, bfsTime;
     TakingTurns turns;
     for (auto _ : state) {
         WalkResult walked;
         std::optional<Elapsed> found;
         turns.run([&] { walked = walk(tree.root()); },
-                  [&] { found = runFind(tree.root(), findOutput); });
+                  [&] { found = runFinder("find", tree.root(), findOutput); });
         if (!complete(walked, found)) {
             state.SkipWithError("the walk and find do not find the files made");
             return;
@@ -218,8 +230,20 @@ void walkFolders(benchmark::State& state)
         state.SetIterationTime(walked.time.wall);
         walkTime += walked.time;
         findTime += *found;
+        if (withBfs) {
+            const auto foundByBfs = runFinder("bfs", tree.root(), findOutput);
+            if (!findsTheFilesMade(foundByBfs)) {
+                state.SkipWithError("bfs does not find the files made");
+                return;
+            }
+            bfsTime += *foundByBfs;
+        }
     }
     reportAgainst(state, "walk_to_find", "find", walkTime, findTime);
+    if (withBfs)
+        reportAgainst(state, "walk_to_bfs", "bfs", walkTime, bfsTime);
+    else
+        state.SetLabel("bfs is not installed");
 }
 
 } // namespace

@@ -11,6 +11,7 @@ packages=(
     libxkbcommon-dev # looked for by Qt's CMake package; without it configuring warns about XKB
     fonts-dejavu-core
     poppler-utils
+    bfs # the disk walk's benchmark compares it with find and bfs
     xvfb xauth
     librsvg2-bin
     desktop-file-utils appstream libxml2-utils shared-mime-info dpkg-dev file

@@ -3,27 +3,43 @@
 #include "document_view.h"
 #include "edit_panel.h"
 #include "file_commands.h"
-#include "folder_walk.h"
 #include "found_files.h"
+#include "found_files_window.h"
 #include "local_disks.h"
 #include "platform_services.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <cmath>
+#include <QThread>
 
 namespace {
-// How often the window is repainted while the scan runs.
-constexpr qint64 kRepaintIntervalMs = 50;
+
+const QString kSettingsSection = QStringLiteral("Scan");
+const QString kFolderKey = QStringLiteral("Folder");
+
+QString historyFilesFound(qsizetype count)
+{
+    return count == 1 ? QStringLiteral("1 history file found")
+                      : QStringLiteral("%1 history files found").arg(count);
+}
+
 } // namespace
 
 DiskScan::DiskScan(DiskScanParts parts, QObject* parent)
-    : QObject(parent), disks([] { return localDisks(); }), parts_(parts)
+    : QObject(parent), disks([] { return localDisks(); }), walkDisk(&ScanFolder), parts_(parts)
 {}
+
+DiskScan::~DiskScan()
+{
+    if (worker_) {
+        worker_->requestStop();
+        thread_->wait();
+    }
+}
 
 void DiskScan::LoadFoundFiles()
 {
@@ -32,63 +48,141 @@ void DiskScan::LoadFoundFiles()
 
 void DiskScan::mnuScan_Click()
 {
-    PlatformServices& platform = parts_.platform;
-    if (platform.showMessage(QStringLiteral("Scan for history files?"), MessageButtons::OkCancel,
-                             MessageAnswer::Ok) != MessageAnswer::Ok)
+    if (isRunning() || parts_.platform.showMessage(QStringLiteral("Scan for history files?"),
+                                                   MessageButtons::OkCancel,
+                                                   MessageAnswer::Ok) != MessageAnswer::Ok)
         return;
-    platform.setWaitPointer(true);
-    parts_.view.setStatusText(QStringLiteral("Scanning ..."));
     scanDrives();
-    platform.setWaitPointer(false);
-    platform.showMessage(QStringLiteral("Scan complete."));
-    parts_.files.SuppressComboClick = false;
+}
+
+void DiskScan::mnuScanFolder_Click()
+{
+    if (isRunning())
+        return;
+    PlatformServices& platform = parts_.platform;
+    const QString application = PlatformServices::applicationTitle();
+    const QString remembered =
+        platform.readSetting(application, kSettingsSection, kFolderKey, QDir::homePath());
+    const QString chosen =
+        platform.askFolderName(QStringLiteral("Scan Folder for History Files"), remembered);
+    if (chosen.isEmpty())
+        return;
+    const QString folder = QDir::cleanPath(chosen);
+    platform.writeSetting(application, kSettingsSection, kFolderKey, folder);
+    start(foldersToSearch(folder, disks()));
+}
+
+void DiskScan::mnuFoundFiles_Click()
+{
+    if (isRunning())
+        return;
+    QStringList entries;
+    for (int index = 0; index < parts_.selector.count(); ++index)
+        entries.append(parts_.selector.itemText(index));
+    parts_.foundFiles.showFiles(entries);
 }
 
 void DiskScan::scanDrives()
 {
+    start(disks());
+}
+
+void DiskScan::start(const QStringList& roots)
+{
+    if (isRunning())
+        return;
+    parts_.view.setStatusText(QStringLiteral("Scanning ..."));
+    // The list is being replaced: nothing can be picked from it until the scan ends.
     QComboBox& selector = parts_.selector;
     selector.clear();
     selector.setEditText(QString());
+    selector.setEnabled(false);
+    parts_.foundFiles.hide();
+    found_.clear();
+    parts_.foundCount.setText(historyFilesFound(0));
+    parts_.foundCount.show();
+    reportEnd_ = true;
 
-    QStringList found;
-    QElapsedTimer sinceRepaint;
-    sinceRepaint.start();
-    const FolderWalkCallbacks callbacks{
-        [this, &sinceRepaint](std::string_view folder) {
-            // The window keeps painting the folder being searched; input waits for the end.
-            if (sinceRepaint.elapsed() >= kRepaintIntervalMs) {
-                showProgress(QFile::decodeName(QByteArray(folder.data(), folder.size())));
-                sinceRepaint.restart();
-            }
-        },
-        [&found](std::string_view path) {
-            const QString entry = foundFileEntry(QByteArrayView(path.data(), path.size()));
-            if (!entry.isEmpty())
-                found.append(entry);
-        }};
-    const QStringList roots = disks();
-    for (qsizetype disk = 0; disk < roots.size(); ++disk) {
-        parts_.progressBar.setValue(
-            static_cast<int>(std::lround(100.0 * (disk + 1) / roots.size())));
-        showProgress(roots[disk]);
-        ScanFolder(QFile::encodeName(roots[disk]).toStdString(), callbacks);
-    }
-    selector.addItems(found);
-    SaveFoundFiles(foundFilesPath(parts_.platform.programFolder()), found);
-    parts_.view.setStatusText({});
-    parts_.progressBar.setValue(0);
-
-    // Showing the first path found must not open it.
-    parts_.files.SuppressComboClick = true;
-    if (!found.isEmpty()) {
-        selector.setEditText(found.constFirst());
-        if (!parts_.panel.isLocked())
-            parts_.panel.TitleEd->setFocus();
-    }
+    worker_ = std::make_unique<ScanWorker>(roots, walkDisk);
+    connect(worker_.get(), &ScanWorker::found, this, &DiskScan::addFound);
+    connect(worker_.get(), &ScanWorker::progressed, this, &DiskScan::showProgress);
+    connect(worker_.get(), &ScanWorker::searching, this,
+            [this](const QString& folder) { parts_.view.setStatusText(folder); });
+    connect(worker_.get(), &ScanWorker::done, this, &DiskScan::finish);
+    thread_.reset(QThread::create([worker = worker_.get()] { worker->run(); }));
+    thread_->start();
+    emit runningChanged(true);
 }
 
-void DiskScan::showProgress(const QString& folder)
+void DiskScan::cancel()
+{
+    if (worker_)
+        worker_->requestStop();
+}
+
+void DiskScan::stopForClose()
+{
+    if (!worker_)
+        return;
+    reportEnd_ = false;
+    worker_->requestStop();
+    thread_->wait();
+    // What the walk reported before it stopped, and its end, are waiting as queued calls.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void DiskScan::addFound(const QStringList& paths)
+{
+    found_.append(paths);
+    parts_.foundCount.setText(historyFilesFound(found_.size()));
+}
+
+void DiskScan::showProgress(int percent, const QString& folder)
 {
     parts_.view.setStatusText(folder);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    parts_.progressBar.setValue(percent);
+}
+
+void DiskScan::finish(bool stopped)
+{
+    thread_->wait();
+    thread_.reset();
+    worker_.reset();
+    if (!stopped)
+        parts_.progressBar.setValue(100);
+    parts_.selector.addItems(found_);
+    SaveFoundFiles(foundFilesPath(parts_.platform.programFolder()), found_);
+    parts_.view.setStatusText({});
+    parts_.progressBar.setValue(0);
+    parts_.foundCount.clear();
+    parts_.foundCount.hide();
+    parts_.selector.setEnabled(true);
+    emit runningChanged(false);
+    settleSelector();
+    if (reportEnd_)
+        reportEnd(stopped);
+    parts_.files.SuppressComboClick = false;
+}
+
+// The selector shows the first path found, which must not open it, and the keyboard goes to
+// the title box when there is an event to edit.
+void DiskScan::settleSelector()
+{
+    parts_.files.SuppressComboClick = true;
+    if (found_.isEmpty())
+        return;
+    parts_.selector.setEditText(found_.constFirst());
+    if (!parts_.panel.isLocked())
+        parts_.panel.TitleEd->setFocus();
+}
+
+void DiskScan::reportEnd(bool stopped)
+{
+    const QString count = historyFilesFound(found_.size());
+    if (stopped)
+        parts_.view.showStatusNote(QStringLiteral("Scan cancelled: ") + count + u'.');
+    else
+        parts_.platform.showMessage(QStringLiteral("Scan complete: ") + count + u'.');
+    if (!found_.isEmpty())
+        parts_.foundFiles.showFiles(found_);
 }

@@ -77,12 +77,15 @@ public:
         if (path_.empty() || path_.back() != '/')
             path_ += '/';
         enter(fd, info.st_ino);
-        while (!stack_.empty()) {
+        while (!stack_.empty() && !stopped()) {
             Frame& folder = stack_.back();
-            if (!folder.listing || folder.next == folder.subfolders.size())
+            if (!folder.listing || folder.next == folder.subfolders.size()) {
                 leave();
-            else
-                enterSubfolder(::dirfd(folder.listing), folder.subfolders[folder.next++]);
+                continue;
+            }
+            if (stack_.size() == 1 && callbacks_.startingTopLevelFolder)
+                callbacks_.startingTopLevelFolder(folder.next, folder.subfolders.size());
+            enterSubfolder(::dirfd(folder.listing), folder.subfolders[folder.next++]);
         }
     }
 
@@ -123,7 +126,10 @@ private:
             callbacks_.enteringFolder(path_);
         Frame folder{listing, inode, path_.size(), {}};
         // One listing gives both the folder's files and its subfolders.
-        while (const dirent* entry = ::readdir(listing)) {
+        while (!stopped()) {
+            const dirent* entry = ::readdir(listing);
+            if (!entry)
+                break;
             const std::string_view name = CutAtNul(entry->d_name);
             if (name == "." || name == "..")
                 continue;
@@ -137,6 +143,8 @@ private:
         if (stack_.size() > kHeldFolders + 1)
             release(stack_[stack_.size() - kHeldFolders - 2]);
     }
+
+    bool stopped() const { return callbacks_.stopRequested && callbacks_.stopRequested(); }
 
     // `name` may stand in the list of subfolders, which entering the folder moves.
     void enterSubfolder(int parentFd, const std::string& name)

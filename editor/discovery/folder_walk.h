@@ -13,6 +13,12 @@ struct FolderWalkCallbacks
     // A folder about to be searched (its path ends in '/').
     std::function<void(std::string_view folder)> enteringFolder;
     std::function<void(std::string_view path)> foundFile;
+    // A subfolder of the folder the walk started from is about to be searched: the `index`th
+    // of `count`, counting from 0. Optional.
+    std::function<void(std::size_t index, std::size_t count)> startingTopLevelFolder;
+    // Asked before each folder and each entry; once it says true the walk ends at once, having
+    // reported what it found so far. Optional.
+    std::function<bool()> stopRequested;
 };
 
 // Searches the folder and everything below it on the same disk. A folder that cannot be read

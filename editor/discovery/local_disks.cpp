@@ -92,3 +92,14 @@ QStringList localDisks()
         mounts.open(QIODevice::ReadOnly) ? QString::fromUtf8(mounts.readAll()) : QString();
     return localDisks(table, isBlockDeviceFile, fileSystemAt);
 }
+
+QStringList foldersToSearch(const QString& folder, const QStringList& disks)
+{
+    QStringList folders{folder};
+    const QString below = folder.endsWith(u'/') ? folder : folder + u'/';
+    for (const QString& disk : disks) {
+        if (disk.startsWith(below) && disk != below)
+            folders.append(disk);
+    }
+    return folders;
+}

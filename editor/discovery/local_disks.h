@@ -15,3 +15,6 @@ localDisks(const QString& mountTable,
            const std::function<std::optional<quint64>(const QString& mountPoint)>& fileSystemOf);
 // The disks of this machine.
 QStringList localDisks();
+// What a scan of one folder searches: the folder, then each of `disks` mounted below it, since
+// the walk of a disk does not enter another.
+QStringList foldersToSearch(const QString& folder, const QStringList& disks);

@@ -17,6 +17,54 @@ void showLibraryNotice(const char* caption, const char* text)
     }
 }
 
+// The exports that open and close sessions, as the library gives them; the editor calls them
+// through the wrappers below, which keep track of the open session.
+struct SessionExports
+{
+    decltype(&::fnChronel) openReading = nullptr;
+    decltype(&::close_Chronel) closeReading = nullptr;
+    decltype(&::write_Chronel) openWriting = nullptr;
+    decltype(&::write_ChronelEx) openWritingEx = nullptr;
+    decltype(&::close_ChronelOut) closeWriting = nullptr;
+};
+SessionExports sessionExports;
+bool readingOpen = false;
+bool writingOpen = false;
+
+int32_t openReading(const char* path)
+{
+    const int32_t result = sessionExports.openReading(path);
+    readingOpen = result >= 0;
+    return result;
+}
+
+int32_t closeReading()
+{
+    readingOpen = false;
+    return sessionExports.closeReading();
+}
+
+int32_t openWriting(const char* path)
+{
+    const int32_t result = sessionExports.openWriting(path);
+    writingOpen = result >= 0;
+    return result;
+}
+
+int32_t openWritingEx(const char* path, const char* headerText, int32_t length,
+                      const unsigned char* reserved)
+{
+    const int32_t result = sessionExports.openWritingEx(path, headerText, length, reserved);
+    writingOpen = result >= 0;
+    return result;
+}
+
+int32_t closeWriting()
+{
+    writingOpen = false;
+    return sessionExports.closeWriting();
+}
+
 template <typename Function>
 bool resolve(void* handle, const char* name, Function& function, QString& error)
 {
@@ -64,9 +112,23 @@ bool ChronelLibrary::load(QString& error)
         resolve(handle, "Chronel_writeEventDateRaw", e.writeEventDateRaw, error) &&
         resolve(handle, "Chronel_writeEventPlaceEx", e.writeEventPlaceEx, error) &&
         resolve(handle, "Chronel_writeEventNoteEx", e.writeEventNoteEx, error);
-    if (!complete)
+    if (!complete) {
         ::dlclose(handle);
-    return complete;
+        return false;
+    }
+    sessionExports = {e.fnChronel, e.closeReading, e.writeChronel, e.writeChronelEx,
+                      e.closeWriting};
+    e.fnChronel = &openReading;
+    e.closeReading = &closeReading;
+    e.writeChronel = &openWriting;
+    e.writeChronelEx = &openWritingEx;
+    e.closeWriting = &closeWriting;
+    return true;
+}
+
+bool ChronelLibrary::sessionOpen()
+{
+    return readingOpen || writingOpen;
 }
 
 const ChronelLibrary::Exports* ChronelLibrary::exports(QString& error)

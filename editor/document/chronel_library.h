@@ -48,6 +48,11 @@ public:
     // found, with the reason in `error`.
     const Exports* exports(QString& error);
 
+    // Whether a reading or writing session is open. The library keeps its sessions in
+    // process-wide state, and one may stay open while a notice of the library shows a message
+    // and runs an event loop: work started from that loop must not open another.
+    static bool sessionOpen();
+
 private:
     bool load(QString& error);
 

@@ -253,18 +253,27 @@ void FileCommands::Combo1_Click()
         SuppressComboClick = false;
         return;
     }
+    openFoundFile(path);
+}
+
+bool FileCommands::openFoundFile(const QString& path)
+{
     if (!leaveCurrentFile())
-        return;
+        return false;
     DocumentContext& document = parts_.document;
+    bool loaded = false;
     if (path.isEmpty()) {
         document.platform.showMessage(
             QStringLiteral("Please select a file from the drop down menu"));
     } else {
         parts_.editing.ClearEditFields();
-        if (LoadHistoryFile(document, path)) {
+        loaded = LoadHistoryFile(document, path);
+        if (loaded) {
             parts_.editing.SetEditMode(EditModeIdle);
             document.view.setStatusText(FileNameOnly(document.state.CurrentFile));
+            parts_.selector.setEditText(path);
         }
     }
     parts_.panel.TitleEd->setFocus();
+    return loaded;
 }

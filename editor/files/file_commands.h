@@ -42,6 +42,9 @@ public:
     bool Form_Unload();
     void mnuPreviousFiles_Click(int index);
     void Combo1_Click();
+    // Opens a found file as a pick in the selector does, after the same prompts; false when
+    // the user called it off or the library is missing.
+    bool openFoundFile(const QString& path);
     // Opens a file named outside the File menu (the command line, a drop on the window) as Open
     // does once its dialog has yielded the path: the same prompts, messages and recording.
     void openFile(const QString& path);

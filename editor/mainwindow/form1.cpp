@@ -7,6 +7,7 @@
 #include "event_editing.h"
 #include "file_commands.h"
 #include "form_layout.h"
+#include "found_files_window.h"
 #include "help_commands.h"
 #include "history_file.h"
 #include "history_file_drops.h"
@@ -71,6 +72,8 @@ constexpr ToolbarButton kToolbarButtons[] = {
     {"SaveFile", "Save File", Images::SaveFile},
     {"Print", "Print", Images::Print},
     {"Help", "Help", Images::Help},
+    {nullptr, nullptr, 0},
+    {"CancelScan", "Cancel Scan (Esc)", Images::Stop},
     {nullptr, nullptr, 0},
 };
 
@@ -203,6 +206,8 @@ void Form1::createMenus()
     addMenuEntry(file, "mnuNew", QStringLiteral("&New"))->setShortcut(QKeySequence::New);
     addMenuEntry(file, "mnuOpen", QStringLiteral("&Open..."))->setShortcut(QKeySequence::Open);
     addMenuEntry(file, "mnuScan", QStringLiteral("Scan for &History Files"));
+    addMenuEntry(file, "mnuScanFolder", QStringLiteral("Scan &Folder for History Files..."));
+    addMenuEntry(file, "mnuFoundFiles", QStringLiteral("Found History Fi&les"));
     file->addSeparator();
     addMenuEntry(file, "mnuSave", QStringLiteral("&Save"))->setShortcut(QKeySequence::Save);
     addMenuEntry(file, "mnuSaveAs", QStringLiteral("Save As..."))
@@ -285,7 +290,10 @@ void Form1::createCommands()
     new HistoryFileDrops(*this, *files_);
     reports_ = std::make_unique<Reports>(list_, *panel_, state_, *this, platform_);
     reportCommands_ = new ReportCommands(*reports_, *editing_, *panel_, list_, this);
-    scan_ = new DiskScan({*Combo1, *ProgressBar1, *this, *panel_, *files_, platform_}, this);
+    foundFiles_ = new FoundFilesWindow(library_, this);
+    scan_ = new DiskScan(
+        {*Combo1, *ProgressBar1, *scanCount_, *this, *panel_, *files_, platform_, *foundFiles_},
+        this);
     help_ = std::make_unique<HelpCommands>(platform_, this);
 }
 
@@ -301,6 +309,13 @@ void Form1::routeCommands()
     route("mnuSaveAs", [this] { files_->mnuSaveAs_Click(); });
     route("mnuExit", [this] { files_->mnuExit_Click(); });
     route("mnuScan", [this] { scan_->mnuScan_Click(); });
+    route("mnuScanFolder", [this] { scan_->mnuScanFolder_Click(); });
+    route("mnuFoundFiles", [this] { scan_->mnuFoundFiles_Click(); });
+    connect(scan_, &DiskScan::runningChanged, this, &Form1::showScanRunning);
+    connect(foundFiles_, &FoundFilesWindow::openRequested, this, [this](const QString& path) {
+        if (files_->openFoundFile(path))
+            showAndActivate();
+    });
     route("mnuHelpContents", [this] { help_->mnuHelpContents_Click(); });
     route("mnuVisitWeb", [this] { help_->mnuVisitWeb_Click(); });
     route("mnuAbout", [this] { help_->mnuAbout_Click(); });
@@ -364,6 +379,8 @@ void Form1::createShortcuts()
 
 void Form1::closeEvent(QCloseEvent* event)
 {
+    // The scan ends, keeping what it found, before the questions about the document.
+    scan_->stopForClose();
     if (files_->Form_Unload()) {
         saveWindowGeometry();
         event->accept();
@@ -432,6 +449,10 @@ void Form1::createStatusBar()
     for (const auto rowsChanged : {&EventListModel::rowsInserted, &EventListModel::rowsRemoved})
         connect(&list_, rowsChanged, this, &Form1::showEventCount);
     connect(&list_, &EventListModel::modelReset, this, &Form1::showEventCount);
+    scanCount_ = new QLabel(this);
+    scanCount_->setObjectName(QStringLiteral("ScanCount"));
+    scanCount_->hide();
+    statusBar()->addPermanentWidget(scanCount_);
     showEventCount();
 }
 
@@ -463,7 +484,17 @@ void Form1::Form_Load()
     state_.DetailsSaved = true;
     state_.FileChanged = false;
     Load_ToolBar();
+    action("CancelScan")->setShortcut(QKeySequence(Qt::Key_Escape));
+    showScanRunning(false);
     panel_->DisableTextBox();
+}
+
+// While a scan runs, only it can be cancelled: the commands of the list it replaces wait.
+void Form1::showScanRunning(bool running)
+{
+    for (const char* name : {"mnuScan", "mnuScanFolder", "mnuFoundFiles"})
+        action(name)->setEnabled(!running);
+    action("CancelScan")->setEnabled(running);
 }
 
 void Form1::Load_ToolBar()
@@ -613,6 +644,8 @@ void Form1::Toolbar1_ButtonClick(const QString& key)
         reports_->WriteDetailedReport(QStringLiteral("print"));
     else if (key == u"Help")
         help_->mnuHelpContents_Click();
+    else if (key == u"CancelScan")
+        scan_->cancel();
 }
 
 void Form1::ppU_Click(int index)

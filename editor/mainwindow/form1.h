@@ -16,6 +16,7 @@ class EditPanel;
 class EventEditing;
 class DiskScan;
 class FileCommands;
+class FoundFilesWindow;
 class HelpCommands;
 class ReportCommands;
 class Reports;
@@ -45,6 +46,7 @@ public:
     Reports& reports() { return *reports_; }
     ReportCommands& reportCommands() { return *reportCommands_; }
     DiskScan& scan() { return *scan_; }
+    FoundFilesWindow& foundFiles() { return *foundFiles_; }
     HelpCommands& help() { return *help_; }
     ColumnSorting& sorting() { return *sorting_; }
     HeadingImagesModel& headings() { return headings_; }
@@ -100,6 +102,7 @@ private:
     void createPopUpMenu();
     void createStatusBar();
     void createCommands();
+    void showScanRunning(bool running);
     void routeCommands();
     QAction* action(const char* name) const;
     QAction* addMenuEntry(QMenu* menu, const char* name, const QString& caption);
@@ -116,6 +119,7 @@ private:
     std::unique_ptr<Reports> reports_;
     ReportCommands* reportCommands_ = nullptr;
     DiskScan* scan_ = nullptr;
+    FoundFilesWindow* foundFiles_ = nullptr;
     std::unique_ptr<HelpCommands> help_;
     std::unique_ptr<ColumnSorting> sorting_;
     QWidget* surface_ = nullptr;
@@ -123,5 +127,6 @@ private:
     QScrollArea* panelArea_ = nullptr;
     QLabel* statusPanel1_ = nullptr;
     QLabel* eventCount_ = nullptr;
+    QLabel* scanCount_ = nullptr;
     int toolbarButtonsWidth_ = 0;
 };

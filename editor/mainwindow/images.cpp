@@ -99,6 +99,8 @@ QIcon toolbarImage(int index)
         return QIcon::fromTheme(QStringLiteral("list-add"), sign(true));
     case Delete:
         return QIcon::fromTheme(QStringLiteral("list-remove"), sign(false));
+    case Stop:
+        return themed("process-stop", QStyle::SP_BrowserStop);
     default:
         return {};
     }

@@ -43,6 +43,8 @@ public:
     // The full path chosen, or "" when the dialog was cancelled.
     virtual QString askOpenFileName(const FileDialogOptions& options) = 0;
     virtual QString askSaveFileName(const FileDialogOptions& options) = 0;
+    // The folder chosen, starting from `startFolder`, or "" when the dialog was cancelled.
+    virtual QString askFolderName(const QString& title, const QString& startFolder) = 0;
 
     virtual QString readSetting(const QString& application, const QString& section,
                                 const QString& key, const QString& defaultValue) = 0;

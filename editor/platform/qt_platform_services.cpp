@@ -77,6 +77,11 @@ MessageAnswer QtPlatformServices::showMessage(const QString& text, MessageButton
     return answerOf(box.exec(), buttons);
 }
 
+QString QtPlatformServices::askFolderName(const QString& title, const QString& startFolder)
+{
+    return QFileDialog::getExistingDirectory(owner_, title, startFolder, QFileDialog::ShowDirsOnly);
+}
+
 QString QtPlatformServices::askFileName(const FileDialogOptions& options, bool forSaving)
 {
     QFileDialog dialog(owner_, options.title, QString(), options.filter);

@@ -18,6 +18,7 @@ public:
                               MessageAnswer defaultAnswer, const QString& title) override;
     QString askOpenFileName(const FileDialogOptions& options) override;
     QString askSaveFileName(const FileDialogOptions& options) override;
+    QString askFolderName(const QString& title, const QString& startFolder) override;
     QString readSetting(const QString& application, const QString& section, const QString& key,
                         const QString& defaultValue) override;
     bool writeSetting(const QString& application, const QString& section, const QString& key,

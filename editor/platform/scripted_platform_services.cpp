@@ -39,6 +39,12 @@ QString ScriptedPlatformServices::askSaveFileName(const FileDialogOptions& optio
     return answerFileDialog(options, true);
 }
 
+QString ScriptedPlatformServices::askFolderName(const QString& title, const QString& startFolder)
+{
+    folderDialogs.append({title, startFolder});
+    return folderDialogAnswers.isEmpty() ? QString() : folderDialogAnswers.dequeue();
+}
+
 QString ScriptedPlatformServices::settingKey(const QString& application, const QString& section,
                                              const QString& key)
 {

@@ -32,6 +32,8 @@ public:
     // file dialog without one is cancelled.
     QQueue<MessageAnswer> messageAnswers;
     QQueue<QString> fileDialogAnswers;
+    // Folders chosen in turn; a folder dialog without one is cancelled.
+    QQueue<QString> folderDialogAnswers;
     // Called for each message as it is shown, before it is answered.
     std::function<void(const Message&)> onMessage;
     // Called with the file to print; without it printing is only recorded.
@@ -44,6 +46,12 @@ public:
 
     QList<Message> messages;
     QList<FileDialog> fileDialogs;
+    struct FolderDialog
+    {
+        QString title;
+        QString startFolder;
+    };
+    QList<FolderDialog> folderDialogs;
     QMap<QString, QString> settings; // "application/section/key" -> value
     QStringList settingsReads;
     QStringList settingsWrites;
@@ -60,6 +68,7 @@ public:
                               MessageAnswer defaultAnswer, const QString& title) override;
     QString askOpenFileName(const FileDialogOptions& options) override;
     QString askSaveFileName(const FileDialogOptions& options) override;
+    QString askFolderName(const QString& title, const QString& startFolder) override;
     QString readSetting(const QString& application, const QString& section, const QString& key,
                         const QString& defaultValue) override;
     bool writeSetting(const QString& application, const QString& section, const QString& key,

@@ -22,19 +22,6 @@ void expectMessage(const Message& message, const QString& text, MessageButtons b
     EXPECT_EQ(message.title, u"Annalex"_s);
 }
 
-// True when `part` appears in `whole` in the same order, not necessarily side by side.
-bool inOrderWithin(const QStringList& part, const QStringList& whole)
-{
-    qsizetype from = 0;
-    for (const QString& text : part) {
-        from = whole.indexOf(text, from);
-        if (from < 0)
-            return false;
-        ++from;
-    }
-    return true;
-}
-
 TEST_F(ScanTest, ListsTheFilesFoundKeepsTheListAndReportsTheEnd)
 {
     const QString first = makeFile(u"first.hst"_s);
@@ -46,15 +33,18 @@ TEST_F(ScanTest, ListsTheFilesFoundKeepsTheListAndReportsTheEnd)
 
     ASSERT_EQ(platform.messages.size(), 2);
     expectMessage(platform.messages[0], u"Scan for history files?"_s, MessageButtons::OkCancel);
-    expectMessage(platform.messages[1], u"Scan complete."_s, MessageButtons::Ok);
+    expectMessage(platform.messages[1], scanComplete(2), MessageButtons::Ok);
     EXPECT_EQ(selectorEntries(), (QStringList{first, second}));
     EXPECT_EQ(form.Combo1->currentText(), first);
     EXPECT_EQ(diskFiles(), diskFilesOf({first, second}));
     EXPECT_EQ(form.ProgressBar1->value(), 0);
     EXPECT_EQ(form.statusText(), u""_s);
-    EXPECT_EQ(platform.waitPointerShown, 1);
-    EXPECT_EQ(platform.waitPointerDepth, 0);
+    // The window stays in use while the walk runs: no wait pointer.
+    EXPECT_EQ(platform.waitPointerShown, 0);
     EXPECT_FALSE(form.files().SuppressComboClick);
+    // The found files are shown with what they hold.
+    EXPECT_TRUE(form.foundFiles().isVisible());
+    EXPECT_EQ(form.foundFiles().model().rowCount(), 2);
     // Showing the first path opened nothing.
     EXPECT_EQ(form.state().CurrentFile, u""_s);
     EXPECT_EQ(form.caption(), u"Annalex"_s);
@@ -68,25 +58,19 @@ TEST_F(ScanTest, SearchesEachDiskInTurnAdvancingTheBarByAnEqualShare)
         roots.append(diskPath(name));
     }
     searchDisks(roots);
-    // The scan lets the window paint: a timer sees what status panel 1 shows meanwhile.
-    QTimer watcher;
-    QStringList shown;
-    QObject::connect(&watcher, &QTimer::timeout, [this, &shown] {
-        if (shown.isEmpty() || shown.constLast() != form.statusText())
-            shown.append(form.statusText());
-    });
-    QList<int> progress;
-    QObject::connect(form.ProgressBar1, &QProgressBar::valueChanged, &watcher,
-                     [&progress](int value) { progress.append(value); });
-    watcher.start(0);
+    // Each step of the bar, with the folder status panel 1 names at that moment.
+    QList<std::pair<int, QString>> steps;
+    QObject::connect(form.ProgressBar1, &QProgressBar::valueChanged, form.ProgressBar1,
+                     [this, &steps](int value) {
+                         steps.append({value, form.statusText()});
+                     });
 
     scan();
-    watcher.stop();
 
-    EXPECT_EQ(progress, (QList<int>{33, 67, 100, 0}));
+    const QList<std::pair<int, QString>> expected = {
+        {33, roots[1]}, {67, roots[2]}, {100, roots[2]}, {0, u""_s}};
+    EXPECT_EQ(steps, expected);
     EXPECT_EQ(selectorEntries(), found);
-    EXPECT_TRUE(inOrderWithin(roots, shown)) << qPrintable(shown.join(u" | "));
-    EXPECT_EQ(form.statusText(), u""_s);
 }
 
 TEST_F(ScanTest, FindingNothingEmptiesTheSelectorAndItsList)
@@ -99,11 +83,13 @@ TEST_F(ScanTest, FindingNothingEmptiesTheSelectorAndItsList)
 
     answerMessages({MessageAnswer::Ok});
     earlier->findChild<QAction*>(u"mnuScan"_s)->trigger();
+    waitForScanEnd(*earlier);
 
     EXPECT_EQ(earlier->Combo1->count(), 0);
     EXPECT_EQ(earlier->Combo1->currentText(), u""_s);
     EXPECT_EQ(platform.messageTexts(),
-              (QStringList{u"Scan for history files?"_s, u"Scan complete."_s}));
+              (QStringList{u"Scan for history files?"_s, scanComplete(0)}));
+    EXPECT_FALSE(earlier->foundFiles().isVisible());
     ASSERT_TRUE(std::filesystem::exists(diskFilesPath()));
     EXPECT_EQ(diskFiles(), Bytes{});
     const auto next = restart();
@@ -122,7 +108,7 @@ TEST_F(ScanTest, AListThatCannotBeKeptStillFillsTheSelectorForThisRun)
     EXPECT_EQ(selectorEntries(), QStringList{found});
     EXPECT_EQ(form.Combo1->currentText(), found);
     EXPECT_EQ(platform.messageTexts(),
-              (QStringList{u"Scan for history files?"_s, u"Scan complete."_s}));
+              (QStringList{u"Scan for history files?"_s, scanComplete(1)}));
     EXPECT_TRUE(std::filesystem::is_directory(diskFilesPath()));
 }
 
@@ -145,6 +131,7 @@ TEST_F(ScanTest, CancelLeavesTheSelectorAsItWas)
     EXPECT_EQ(searched, 0);
     EXPECT_FALSE(std::filesystem::exists(diskFilesPath()));
     EXPECT_EQ(platform.waitPointerShown, 0);
+    EXPECT_FALSE(form.foundFiles().isVisible());
 }
 
 TEST_F(ScanTest, ShowsTheFirstPathFoundAndOpensOnlyWhatTheUserPicks)
@@ -194,24 +181,29 @@ TEST_F(ScanTest, ShowsTheFirstPathFoundAndOpensOnlyWhatTheUserPicks)
     pickSelectorEntry(form, 0, true);
     EXPECT_EQ(form.state().CurrentFile, first);
     EXPECT_EQ(platform.messageTexts(),
-              (QStringList{u"Scan for history files?"_s, u"Scan complete."_s}));
+              (QStringList{u"Scan for history files?"_s, scanComplete(2)}));
 }
 
 TEST_F(ScanTest, TheScansOwnChangeOfTheSelectorOpensNothing)
 {
     const QString found = makeHistoryFile(u"found.hst"_s, "Found event");
+    // While the end of the scan is reported, the selector already shows the path found.
+    bool suppressedMeanwhile = false;
+    platform.onMessage = [this, &suppressedMeanwhile](const Message& message) {
+        if (!message.text.startsWith(u"Scan complete"))
+            return;
+        suppressedMeanwhile = form.files().SuppressComboClick;
+        // The pick the toolkit may report for that change only clears the flag.
+        form.files().Combo1_Click();
+    };
 
-    form.scan().scanDrives();
+    scan();
+
     EXPECT_EQ(form.Combo1->currentText(), found);
-    EXPECT_TRUE(form.files().SuppressComboClick);
-
-    // The pick the toolkit may report for that change only clears the flag.
-    form.files().Combo1_Click();
-
+    EXPECT_TRUE(suppressedMeanwhile);
     EXPECT_FALSE(form.files().SuppressComboClick);
     EXPECT_EQ(form.state().CurrentFile, u""_s);
     EXPECT_EQ(form.list().count(), 0);
-    EXPECT_TRUE(platform.messages.isEmpty());
 }
 
 TEST_F(ScanTest, LeavesTheDocumentAndTheEditUnderWayAlone)
@@ -229,7 +221,7 @@ TEST_F(ScanTest, LeavesTheDocumentAndTheEditUnderWayAlone)
 
     // Neither the pending edit nor the file is asked about; only status panel 1 is emptied.
     EXPECT_EQ(platform.messageTexts(),
-              (QStringList{u"Scan for history files?"_s, u"Scan complete."_s}));
+              (QStringList{u"Scan for history files?"_s, scanComplete(1)}));
     before.status.clear();
     EXPECT_EQ(editState(), before);
     EXPECT_EQ(form.state().CurrentFile, open);
@@ -298,8 +290,10 @@ TEST_P(ScanFocusTest, MovesToTheTitleOnlyWhenThereIsAPathAndAPanelToEdit)
 
     scan();
 
-    EXPECT_EQ(form.panel().TitleEd->hasFocus(), GetParam().focusOnTitle);
-    EXPECT_EQ(form.ListView1->hasFocus(), !GetParam().focusOnTitle);
+    // The window of found files may be the active one now; the main window's own focus moved.
+    QWidget* expected =
+        GetParam().focusOnTitle ? static_cast<QWidget*>(form.panel().TitleEd) : form.ListView1;
+    EXPECT_EQ(form.focusWidget(), expected);
 }
 
 const FocusCase kFocusCases[] = {

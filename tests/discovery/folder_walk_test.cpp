@@ -27,8 +27,12 @@ struct Walked
 Walked walk(const std::string& root)
 {
     Walked walked;
-    ScanFolder(root, {[&walked](std::string_view folder) { walked.folders.emplace_back(folder); },
-                      [&walked](std::string_view path) { walked.files.emplace_back(path); }});
+    FolderWalkCallbacks callbacks;
+    callbacks.enteringFolder = [&walked](std::string_view folder) {
+        walked.folders.emplace_back(folder);
+    };
+    callbacks.foundFile = [&walked](std::string_view path) { walked.files.emplace_back(path); };
+    ScanFolder(root, callbacks);
     return walked;
 }
 

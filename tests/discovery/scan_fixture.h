@@ -5,6 +5,8 @@
 #include "disk_scan.h"
 #include "file_commands.h"
 #include "form_fixture.h"
+#include "found_files_model.h"
+#include "found_files_window.h"
 
 #include <QComboBox>
 #include <QProgressBar>
@@ -46,11 +48,25 @@ public:
         form.scan().disks = [roots] { return roots; };
     }
 
-    // File, Scan for History Files, with its question answered.
+    // File, Scan for History Files, with its question answered; returns once the scan ended.
     void scan(MessageAnswer answer = MessageAnswer::Ok)
     {
         answerMessages({answer});
         triggerMenu("mnuScan");
+        waitForScanEnd(form);
+    }
+
+    // The walk runs on a thread of its own; the window hears of its end from its event loop.
+    static void waitForScanEnd(Form1& window)
+    {
+        if (!QTest::qWaitFor([&window] { return !window.scan().isRunning(); }, 20000))
+            ADD_FAILURE() << "the scan did not end";
+    }
+
+    static QString scanComplete(int count)
+    {
+        return count == 1 ? QStringLiteral("Scan complete: 1 history file found.")
+                          : QStringLiteral("Scan complete: %1 history files found.").arg(count);
     }
 
     QStringList selectorEntries() const { return entriesOf(*form.Combo1); }

@@ -1,0 +1,109 @@
+#include "found_files_window.h"
+
+#include "found_files_model.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+FoundFilesWindow::FoundFilesWindow(ChronelLibrary& library, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("FoundFilesWindow"));
+    setWindowTitle(QStringLiteral("Found History Files"));
+    model_ = new FoundFilesModel(library, this);
+    shown_ = new QSortFilterProxyModel(this);
+    shown_->setSourceModel(model_);
+    shown_->setSortRole(FoundFilesModel::SortRole);
+    shown_->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    shown_->setFilterKeyColumn(-1);
+
+    filter = new QLineEdit(this);
+    filter->setObjectName(QStringLiteral("FoundFilesFilter"));
+    filter->setPlaceholderText(QStringLiteral("Type to filter the list"));
+    filter->setClearButtonEnabled(true);
+    filter->installEventFilter(this);
+    list = new QTreeView(this);
+    list->setObjectName(QStringLiteral("FoundFilesList"));
+    list->setModel(shown_);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSortingEnabled(true);
+    list->sortByColumn(-1, Qt::AscendingOrder);
+    list->header()->setSectionResizeMode(QHeaderView::Interactive);
+    count_ = new QLabel(this);
+    count_->setObjectName(QStringLiteral("FoundFilesCount"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(filter);
+    layout->addWidget(list, 1);
+    layout->addWidget(count_);
+    resize(900, 450);
+
+    connect(filter, &QLineEdit::textChanged, shown_, &QSortFilterProxyModel::setFilterFixedString);
+    connect(list, &QTreeView::activated, this,
+            [this](const QModelIndex& index) { openRow(index.row()); });
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(shown_, signal, this, &FoundFilesWindow::showCount);
+    connect(shown_, &QAbstractItemModel::modelReset, this, &FoundFilesWindow::showCount);
+    connect(shown_, &QAbstractItemModel::layoutChanged, this, &FoundFilesWindow::showCount);
+    // The columns the summaries fill are sized once they are read.
+    connect(model_, &FoundFilesModel::summariesRead, this, [this] {
+        for (int column = FoundFilesModel::Events; column < FoundFilesModel::ColumnCount; ++column)
+            list->resizeColumnToContents(column);
+    });
+}
+
+void FoundFilesWindow::showFiles(const QStringList& paths)
+{
+    model_->setPaths(paths);
+    list->header()->resizeSections(QHeaderView::ResizeToContents);
+    show();
+    raise();
+    activateWindow();
+    filter->setFocus();
+}
+
+void FoundFilesWindow::openRow(int shownRow)
+{
+    const QModelIndex row = shown_->index(shownRow, 0);
+    if (row.isValid())
+        emit openRequested(model_->pathAt(shown_->mapToSource(row).row()));
+}
+
+void FoundFilesWindow::showCount()
+{
+    const int all = model_->rowCount();
+    const int shown = shown_->rowCount();
+    const QString files = all == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(all);
+    count_->setText(shown == all ? files : QStringLiteral("%1 of %2").arg(shown).arg(files));
+}
+
+bool FoundFilesWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // From the filter, Enter opens the file the list has current (else the first shown), and
+    // Down moves into the list.
+    if (watched == filter && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            const QModelIndex current = list->currentIndex();
+            openRow(current.isValid() ? current.row() : 0);
+            return true;
+        }
+        if (key == Qt::Key_Down && shown_->rowCount() > 0) {
+            list->setFocus();
+            if (!list->currentIndex().isValid())
+                list->setCurrentIndex(shown_->index(0, 0));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,42 @@
+// The "Found History Files" window: the found files with what each holds, sortable by any
+// column and filtered by what the user types; a double-click or Enter asks to open a file.
+#pragma once
+
+#include <QWidget>
+
+class ChronelLibrary;
+class FoundFilesModel;
+class QLabel;
+class QLineEdit;
+class QSortFilterProxyModel;
+class QTreeView;
+
+class FoundFilesWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit FoundFilesWindow(ChronelLibrary& library, QWidget* parent = nullptr);
+
+    // Shows the window, raised, with these files.
+    void showFiles(const QStringList& paths);
+
+    FoundFilesModel& model() { return *model_; }
+    QSortFilterProxyModel& shown() { return *shown_; }
+    QLineEdit* filter = nullptr;
+    QTreeView* list = nullptr;
+
+signals:
+    void openRequested(const QString& path);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void openRow(int shownRow);
+    void showCount();
+
+    FoundFilesModel* model_ = nullptr;
+    QSortFilterProxyModel* shown_ = nullptr;
+    QLabel* count_ = nullptr;
+};
