@@ -9,6 +9,7 @@
 #include "platform_services.h"
 #include "store_edit_panel.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -27,9 +28,12 @@ QString eventsText(qsizetype count)
 
 QString refusalsText(const QStringList& refused)
 {
-    QString text = refused.first(std::min(refused.size(), kListedRefusals)).join(u'\r');
+    QString text = (refused.size() == 1 ? QStringLiteral("1 row was not imported:")
+                                        : QLocale().toString(refused.size()) +
+                                              QStringLiteral(" rows were not imported:")) +
+                   u'\r' + refused.first(std::min(refused.size(), kListedRefusals)).join(u'\r');
     if (refused.size() > kListedRefusals) {
-        text += QStringLiteral("\rand %1 more rows")
+        text += QStringLiteral("\rand %1 more")
                     .arg(QLocale().toString(refused.size() - kListedRefusals));
     }
     return text;
@@ -122,29 +126,21 @@ void CsvCommands::mnuImportCsv_Click()
 // many events came in.
 void CsvCommands::reportImport(const QString& path, const CsvImport& imported)
 {
+    PlatformServices& platform = document_.platform;
     const QString fileName = FileNameOnly(path);
+    const QString nothing = QStringLiteral("Nothing was imported from ") + fileName;
     if (!imported.fileProblem.isEmpty()) {
-        document_.platform.showMessage(QStringLiteral("Nothing was imported from ") + fileName +
-                                       QStringLiteral(": ") + imported.fileProblem + u'.');
+        platform.showMessage(nothing + QStringLiteral(": ") + imported.fileProblem + u'.');
         return;
     }
-    const QString importedText =
-        imported.events.empty() ? QStringLiteral("Nothing was imported from ") + fileName + u'.'
+    const QString outcome = imported.events.empty()
+                                ? QString(nothing + u'.')
                                 : eventsText(static_cast<qsizetype>(imported.events.size())) +
                                       QStringLiteral(" imported from ") + fileName + u'.';
-    if (imported.refusedRows.isEmpty() && !imported.events.empty()) {
-        document_.view.showStatusNote(importedText);
-        return;
-    }
-    if (imported.refusedRows.isEmpty()) {
-        document_.platform.showMessage(importedText +
-                                       QStringLiteral("\rThe file holds no events."));
-        return;
-    }
-    const qsizetype refused = imported.refusedRows.size();
-    document_.platform.showMessage(
-        importedText + QStringLiteral("\r\r") +
-        (refused == 1 ? QStringLiteral("1 row was not imported:")
-                      : QLocale().toString(refused) + QStringLiteral(" rows were not imported:")) +
-        u'\r' + refusalsText(imported.refusedRows));
+    if (!imported.refusedRows.isEmpty())
+        platform.showMessage(outcome + QStringLiteral("\r\r") + refusalsText(imported.refusedRows));
+    else if (imported.events.empty())
+        platform.showMessage(outcome + QStringLiteral("\rThe file holds no events."));
+    else
+        document_.view.showStatusNote(outcome);
 }

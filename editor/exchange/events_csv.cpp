@@ -23,6 +23,7 @@ struct Column
     bool keptAsTyped;
 };
 
+// Title first: the one column a file must have.
 const std::array<Column, 7> kColumns = {{
     {"Title", HistoryEvent::Title, &EditPanelTexts::title, true},
     {"Start Date", HistoryEvent::StartDate, &EditPanelTexts::startDate, false},
@@ -173,7 +174,7 @@ CsvImport EventsFromCsv(QByteArrayView bytes)
     }
     const QStringList& header = table.records.front().fields;
     const ColumnPlaces places = placesOf(header);
-    if (places[0] == -1) {
+    if (places.front() == -1) {
         result.fileProblem = QStringLiteral("its first line has no Title column");
         return result;
     }
