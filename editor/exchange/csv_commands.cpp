@@ -108,17 +108,16 @@ void CsvCommands::mnuImportCsv_Click()
                                        file.errorString());
         return;
     }
-    document_.platform.setWaitPointer(true);
     const QByteArray bytes = file.readAll();
-    const bool readWhole = file.error() == QFileDevice::NoError;
-    const CsvImport imported = readWhole ? EventsFromCsv(bytes) : CsvImport{};
-    StoreNewEvents(document_.list, document_.state, imported.events);
-    document_.platform.setWaitPointer(false);
-    if (!readWhole) {
+    if (file.error() != QFileDevice::NoError) {
         document_.platform.showMessage(QStringLiteral("Error: could not read ") + path + u'\r' +
                                        file.errorString());
         return;
     }
+    document_.platform.setWaitPointer(true);
+    const CsvImport imported = EventsFromCsv(bytes);
+    StoreNewEvents(document_.list, document_.state, imported.events);
+    document_.platform.setWaitPointer(false);
     reportImport(path, imported);
 }
 
