@@ -5,6 +5,7 @@
 #include "document_state.h"
 #include "document_view.h"
 #include "edit_panel.h"
+#include "event_checks.h"
 #include "event_list_model.h"
 #include "platform_services.h"
 #include "store_edit_panel.h"
@@ -31,12 +32,6 @@ QString emptyEventMessage()
 QString invalidDateMessage()
 {
     return QStringLiteral("Please enter a valid date.\rie: dd mmm yyyy");
-}
-
-// Empty, or exactly one blank; two blanks are not blank.
-bool isBlank(const QString& text)
-{
-    return text.isEmpty() || text == u" ";
 }
 
 } // namespace
@@ -160,34 +155,19 @@ void EventEditing::refuse(const QString& message)
     platform_.showMessage(message);
 }
 
-namespace {
-
-// The date a date box's text is stored as; a blank box is the empty date. Other blanks alone
-// are no date.
-std::optional<StoredDate> storableDate(const QString& text)
-{
-    if (isBlank(text))
-        return StoredDate{};
-    if (text.trimmed().isEmpty())
-        return std::nullopt;
-    return ReadDateText(text);
-}
-
-} // namespace
-
 bool EventEditing::Accept_Click()
 {
     if (panel_.isLocked())
         return false;
     EditPanelTexts texts = panel_.texts();
-    if (isBlank(texts.title) || (isBlank(texts.startDate) && isBlank(texts.endDate))) {
+    if (!HasTitleAndDate(texts)) {
         refuse(emptyEventMessage());
         return false;
     }
     std::optional<StoredDate> dates[2];
     QLineEdit* const dateBoxes[2] = {panel_.StartDateEd, panel_.EndDateEd};
     for (int i = 0; i < 2; ++i) {
-        dates[i] = storableDate(dateBoxes[i]->text());
+        dates[i] = StorableDate(dateBoxes[i]->text());
         if (!dates[i]) {
             refuse(invalidDateMessage());
             dateBoxes[i]->setFocus();
@@ -231,7 +211,7 @@ bool EventEditing::takePlainLetters(EditPanelTexts& texts)
 
 bool EventEditing::IsValidDateText(const QString& text)
 {
-    return storableDate(text).has_value();
+    return StorableDate(text).has_value();
 }
 
 void EventEditing::ListView1_Click()

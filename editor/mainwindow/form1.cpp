@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "column_sorting.h"
+#include "csv_commands.h"
 #include "deliberate_picks.h"
 #include "disk_scan.h"
 #include "edit_panel.h"
@@ -213,6 +214,13 @@ void Form1::createMenus()
     addMenuEntry(file, "mnuSaveAs", QStringLiteral("Save As..."))
         ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     file->addSeparator();
+    QMenu* importFrom = file->addMenu(QStringLiteral("&Import"));
+    importFrom->setObjectName(QStringLiteral("mnuImport"));
+    addMenuEntry(importFrom, "mnuImportCsv", QStringLiteral("CSV..."));
+    QMenu* exportTo = file->addMenu(QStringLiteral("E&xport"));
+    exportTo->setObjectName(QStringLiteral("mnuExport"));
+    addMenuEntry(exportTo, "mnuExportCsv", QStringLiteral("CSV..."));
+    file->addSeparator();
     addMenuEntry(file, "mnuPrint", QStringLiteral("Print..."));
     file->addSeparator();
     addMenuEntry(file, "mnuAuthor", QStringLiteral("Author"))->setEnabled(false);
@@ -288,6 +296,8 @@ void Form1::createCommands()
                           *panel_, *Combo1, *action("mnuSave"), recentEntries, [this] { close(); }},
                          this);
     new HistoryFileDrops(*this, *files_);
+    csv_ = new CsvCommands(DocumentContext{list_, state_, *this, platform_, library_}, *editing_,
+                           *panel_, this);
     reports_ = std::make_unique<Reports>(list_, *panel_, state_, *this, platform_);
     reportCommands_ = new ReportCommands(*reports_, *editing_, *panel_, list_, this);
     foundFiles_ = new FoundFilesWindow(library_, this);
@@ -308,6 +318,8 @@ void Form1::routeCommands()
     route("mnuSave", [this] { files_->mnuSave_Click(); });
     route("mnuSaveAs", [this] { files_->mnuSaveAs_Click(); });
     route("mnuExit", [this] { files_->mnuExit_Click(); });
+    route("mnuImportCsv", [this] { csv_->mnuImportCsv_Click(); });
+    route("mnuExportCsv", [this] { csv_->mnuExportCsv_Click(); });
     route("mnuScan", [this] { scan_->mnuScan_Click(); });
     route("mnuScanFolder", [this] { scan_->mnuScanFolder_Click(); });
     route("mnuFoundFiles", [this] { scan_->mnuFoundFiles_Click(); });
@@ -364,7 +376,8 @@ void Form1::createShortcuts()
         shortcut(keys, panelArea_, Qt::WidgetWithChildrenShortcut,
                  [this] { editing_->Accept_Click(); });
     }
-    // Escape stops a scan under way; otherwise it cancels the edit in the panel.
+    // One Escape for the whole window, as two would cancel each other out: it calls off a
+    // running scan, else the edit in the panel.
     shortcut(Qt::Key_Escape, this, Qt::WindowShortcut, [this] {
         if (scan_->isRunning())
             scan_->cancel();

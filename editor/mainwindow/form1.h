@@ -12,6 +12,7 @@
 #include <memory>
 
 class ColumnSorting;
+class CsvCommands;
 class EditPanel;
 class EventEditing;
 class DiskScan;
@@ -43,6 +44,7 @@ public:
     EditPanel& panel() { return *panel_; }
     EventEditing& editing() { return *editing_; }
     FileCommands& files() { return *files_; }
+    CsvCommands& csv() { return *csv_; }
     Reports& reports() { return *reports_; }
     ReportCommands& reportCommands() { return *reportCommands_; }
     DiskScan& scan() { return *scan_; }
@@ -116,6 +118,7 @@ private:
     ChronelLibrary library_{platform_};
     EventEditing* editing_ = nullptr;
     FileCommands* files_ = nullptr;
+    CsvCommands* csv_ = nullptr;
     std::unique_ptr<Reports> reports_;
     ReportCommands* reportCommands_ = nullptr;
     DiskScan* scan_ = nullptr;

@@ -92,6 +92,10 @@ const Route kRoutes[] = {
      [](FormFixture& f) { return fileDialogTitled(f, u"Save As"_s); }},
     {"MenuPrint", [](FormFixture& f) { f.triggerMenu("mnuPrint"); }, true, true,
      [](FormFixture& f) { return printed(f, "/report.htm"); }},
+    {"MenuImportCsv", [](FormFixture& f) { f.triggerMenu("mnuImportCsv"); }, true, true,
+     [](FormFixture& f) { return fileDialogTitled(f, u"Import CSV"_s); }},
+    {"MenuExportCsv", [](FormFixture& f) { f.triggerMenu("mnuExportCsv"); }, true, true,
+     [](FormFixture& f) { return fileDialogTitled(f, u"Export CSV"_s); }},
     {"MenuRecentFile", runRecentFile, false, true,
      [](FormFixture& f) {
          return messageShown(f, u"Error: could not open file /no/such/folder/recent.hst"_s);

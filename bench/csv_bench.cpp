@@ -1,0 +1,85 @@
+// CSV import of a full list: 65,535 rows of everyday texts, the file's bytes already in memory.
+// "csv_import" times reading them into events checked as Accept checks them and adding those to
+// an empty list, sorting included; "csv_export" times writing the same list out as CSV.
+#include "bench_support.h"
+#include "date_text.h"
+#include "document_state.h"
+#include "event_list_model.h"
+#include "events_csv.h"
+
+#include <random>
+#include <stdexcept>
+
+namespace {
+
+QString prose(std::size_t nominal, std::mt19937& random)
+{
+    const std::size_t length = nominal - nominal / 4 + random() % (nominal / 2 + 1);
+    return QString::fromStdString(proseOfLength(length, random() % 1000)).trimmed();
+}
+
+// Events with notes of several lines, which the file must quote, and random dates.
+std::vector<HistoryEvent> everydayEvents()
+{
+    std::mt19937 random(1);
+    std::vector<HistoryEvent> events;
+    events.reserve(kEventCount);
+    for (int32_t index = 0; index < kEventCount; ++index) {
+        const int year = 1000 + static_cast<int>(random() % 1021);
+        const QString start =
+            DisplayDateText(year, 1 + static_cast<int>(random() % 12), 1 + random() % 28);
+        const QString notes = prose(kRealistic.notes / 2, random) + QStringLiteral("\r\n") +
+                              prose(kRealistic.notes / 2, random);
+        const QString texts[] = {prose(kRealistic.title, random),
+                                 start,
+                                 DisplayDateText(year + 1, 0, 0),
+                                 prose(kRealistic.place, random),
+                                 notes,
+                                 prose(kRealistic.source, random),
+                                 MakeSortKey(start),
+                                 prose(kRealistic.subTag, random)};
+        HistoryEvent::Texts views;
+        std::copy(std::begin(texts), std::end(texts), views.begin());
+        events.emplace_back(views);
+    }
+    return events;
+}
+
+void importCsv(benchmark::State& state)
+{
+    const QByteArray csv = EventsToCsv(everydayEvents());
+    for (auto _ : state) {
+        EventListModel list;
+        DocumentState document;
+        const Moment start = Moment::now();
+        StoreNewEvents(list, document, EventsFromCsv(csv).events);
+        state.SetIterationTime((Moment::now() - start).wall);
+        if (list.count() != kEventCount)
+            throw std::runtime_error("the CSV import lost rows");
+    }
+    state.counters["events_per_second"] =
+        benchmark::Counter(kEventCount, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["bytes"] = static_cast<double>(csv.size());
+}
+
+void exportCsv(benchmark::State& state)
+{
+    const std::vector<HistoryEvent> events = everydayEvents();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EventsToCsv(events));
+    state.counters["events_per_second"] =
+        benchmark::Counter(kEventCount, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+} // namespace
+
+void registerCsvBenchmarks()
+{
+    benchmark::RegisterBenchmark("csv_import", importCsv)
+        ->UseManualTime()
+        ->MinTime(2.0)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("csv_export", exportCsv)
+        ->MinTime(2.0)
+        ->Unit(benchmark::kMillisecond);
+}

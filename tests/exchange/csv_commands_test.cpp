@@ -1,0 +1,274 @@
+// File > Export > CSV... and File > Import > CSV... on the real main window: what goes out comes
+// back the same, the unaccepted edit is settled first, refused rows are reported by line, and a
+// file with nothing to take changes nothing.
+#include "date_text.h"
+#include "form_fixture.h"
+
+#include <QFile>
+#include <QStatusBar>
+#include <random>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString kHeader = u"Title,Start Date,End Date,Place,Notes,Source,Sub Tag\r\n"_s;
+
+// Random events as the list holds them: no outer blanks, dates in their display form, and texts
+// full of what CSV must quote.
+class RandomEvents
+{
+public:
+    explicit RandomEvents(unsigned seed) : random_(seed) {}
+
+    std::vector<TypedEvent> make(int count)
+    {
+        std::vector<TypedEvent> events;
+        for (int i = 0; i < count; ++i) {
+            TypedEvent event{
+                nonEmpty(text(12, false)), date(),        date(), text(10, false), text(40, true),
+                text(10, false),           text(6, false)};
+            if (event.startDate.isEmpty() && event.endDate.isEmpty())
+                event.startDate = u"1850"_s;
+            events.push_back(event);
+        }
+        return events;
+    }
+
+private:
+    int below(int bound) { return static_cast<int>(random_() % static_cast<unsigned>(bound)); }
+
+    QString text(int longest, bool withLineBreaks)
+    {
+        static const QStringList pieces = {u"a"_s, u"Z"_s, u" "_s, u","_s, u";"_s, u"\""_s,
+                                           u"é"_s, u"ß"_s, u"€"_s, u"'"_s, u"7"_s};
+        static const QStringList lineBreaks = {u"\r\n"_s, u"\n"_s};
+        QString text;
+        for (int length = below(longest + 1); length > 0; --length)
+            text += withLineBreaks && below(8) == 0 ? lineBreaks[below(2)]
+                                                    : pieces[below(pieces.size())];
+        return text.trimmed().isEmpty() ? QString() : withoutOuterBlanks(text);
+    }
+
+    static QString withoutOuterBlanks(QString text)
+    {
+        while (text.startsWith(u' '))
+            text.remove(0, 1);
+        while (text.endsWith(u' '))
+            text.chop(1);
+        return text;
+    }
+
+    static QString nonEmpty(const QString& text) { return text.isEmpty() ? u"T"_s : text; }
+
+    QString date()
+    {
+        const int year = 100 + below(1921);
+        switch (below(4)) {
+        case 0:
+            return DisplayDateText(year, 1 + below(12), 1 + below(28));
+        case 1:
+            return DisplayDateText(year, 1 + below(12), 0);
+        case 2:
+            return DisplayDateText(year, 0, 0);
+        default:
+            return {};
+        }
+    }
+
+    std::mt19937 random_;
+};
+
+class CsvCommandsTest : public FormTest
+{
+protected:
+    QString path(const char* name) const { return QString::fromStdString(folder.file(name)); }
+
+    void writeFile(const QString& filePath, const QByteArray& bytes)
+    {
+        QFile file(filePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    void exportTo(const QString& filePath)
+    {
+        platform.fileDialogAnswers.enqueue(filePath);
+        triggerMenu("mnuExportCsv");
+    }
+
+    void importFrom(const QString& filePath)
+    {
+        platform.fileDialogAnswers.enqueue(filePath);
+        triggerMenu("mnuImportCsv");
+    }
+
+    // Every text of every row, the hidden start-date key included.
+    QList<QStringList> rows()
+    {
+        QList<QStringList> texts;
+        for (int position = 1; position <= form.list().count(); ++position) {
+            QStringList row;
+            for (int subItem : {0, 1, 2, 3, 4, 5, 6, 8})
+                row.append(form.list().subItem(position, subItem));
+            texts.append(row);
+        }
+        return texts;
+    }
+
+    QString statusNote() { return form.statusBar()->currentMessage(); }
+};
+
+TEST_F(CsvCommandsTest, WhatIsExportedImportsAsTheSameEvents)
+{
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        triggerMenu("mnuNew");
+        openDocument(RandomEvents(seed).make(static_cast<int>(seed) * 5));
+        form.list().sortBy(0, Qt::AscendingOrder);
+        const QList<QStringList> exported = rows();
+        const QString csv = path("events.csv");
+        exportTo(csv);
+
+        triggerMenu("mnuNew");
+        importFrom(csv);
+
+        EXPECT_EQ(rows(), exported);
+        EXPECT_TRUE(form.state().FileChanged);
+        EXPECT_TRUE(platform.messages.isEmpty())
+            << platform.messageTexts().join(u'\n').toStdString();
+        EXPECT_EQ(statusNote(), u"%1 events imported from events.csv."_s.arg(exported.size()));
+        form.state().FileChanged = false;
+    }
+}
+
+TEST_F(CsvCommandsTest, ExportOffersACsvFileBesideTheHistoryFileAndAsksBeforeReplacing)
+{
+    loadHistoryFile("Irish history.hst", {{"Rising", {1916, 4, 24}}});
+    exportTo(path("first.csv"));
+    exportTo(path("second.csv"));
+
+    ASSERT_EQ(platform.fileDialogs.size(), 2);
+    const FileDialogOptions& first = platform.fileDialogs[0].options;
+    EXPECT_TRUE(platform.fileDialogs[0].forSaving);
+    EXPECT_TRUE(first.confirmOverwrite);
+    EXPECT_EQ(first.defaultExtension, u"csv"_s);
+    EXPECT_EQ(first.presetName, path("Irish history.csv"));
+    EXPECT_EQ(platform.fileDialogs[1].options.presetName, path("first.csv"));
+    EXPECT_EQ(statusNote(), u"1 event exported to "_s + path("second.csv"));
+    QFile written(path("second.csv"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString exported = kHeader + u"Rising,24 Apr 1916,,,,,\r\n"_s;
+    EXPECT_EQ(written.readAll(), QByteArray(QByteArray("\xEF\xBB\xBF") + exported.toUtf8()));
+}
+
+TEST_F(CsvCommandsTest, AnExportThatCannotBeWrittenIsReportedAndNotCalledDone)
+{
+    triggerMenu("mnuNew");
+    openDocument({{u"Battle"_s, u"1066"_s}});
+    const QString csv = path("no such folder/events.csv");
+    exportTo(csv);
+
+    ASSERT_EQ(platform.messages.size(), 1);
+    EXPECT_TRUE(
+        platform.messages[0].text.startsWith(u"Error: could not export to "_s + csv + u'\r'))
+        << platform.messages[0].text.toStdString();
+    EXPECT_TRUE(statusNote().isEmpty());
+    EXPECT_FALSE(QFile::exists(csv));
+}
+
+class CsvImportAfterEdit : public testing::WithParamInterface<MessageAnswer>, public CsvCommandsTest
+{};
+
+// Yes stores the typing before the rows come in, No drops it; either way the rows are added
+// and the list is sorted again, the edited event followed to its new place.
+TEST_P(CsvImportAfterEdit, SettlesTheEditThenAddsTheRowsInSortedOrder)
+{
+    triggerMenu("mnuNew");
+    openDocument({{u"Battle"_s, u"1066"_s}, {u"Treaty"_s, u"1850"_s}});
+    form.list().sortBy(0, Qt::AscendingOrder);
+    clickRow(2);
+    typeInto(form.panel().TitleEd, u"!"_s);
+    const QString csv = path("more.csv");
+    writeFile(csv, (kHeader + u"Armistice,11 Nov 1918\r\nSiege,1453\r\n"_s).toUtf8());
+    answerMessages({GetParam()});
+
+    importFrom(csv);
+
+    EXPECT_EQ(platform.messageTexts(), QStringList{u"Accept changes to details?"_s});
+    const QString treaty = GetParam() == MessageAnswer::Yes ? u"Treaty!"_s : u"Treaty"_s;
+    EXPECT_EQ(titles(), (QStringList{u"Armistice"_s, u"Battle"_s, u"Siege"_s, treaty}));
+    EXPECT_TRUE(form.state().FileChanged);
+    EXPECT_TRUE(form.state().DetailsSaved);
+    EXPECT_EQ(form.list().subItem(1, 8), u"19181111"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, CsvImportAfterEdit,
+                         testing::Values(MessageAnswer::Yes, MessageAnswer::No),
+                         [](const auto& info) {
+                             return info.param == MessageAnswer::Yes ? "Yes" : "No";
+                         });
+
+TEST_F(CsvCommandsTest, RefusedRowsAreListedInOneMessageByLineAndReason)
+{
+    triggerMenu("mnuNew");
+    const QString csv = path("mixed.csv");
+    writeFile(csv, (kHeader + u"Good,1850\r\nAlso good,1851,,\"Place\r\nover lines\",\"a\r\nb\"\r\n"
+                              "Bad,31 Feb 1850\r\n,1852\r\n"_s)
+                       .toUtf8());
+    importFrom(csv);
+
+    EXPECT_EQ(platform.messageTexts(),
+              QStringList{u"2 events imported from mixed.csv.\r\r2 rows were not imported:\r"
+                          "line 6: start date '31 Feb 1850' is not a date\r"
+                          "line 7: no title"_s});
+    EXPECT_EQ(form.list().count(), 2);
+    EXPECT_TRUE(form.state().FileChanged);
+}
+
+TEST_F(CsvCommandsTest, AFileWithNothingToImportChangesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    };
+    const Case cases[] = {
+        {"OnlyBadRows", (kHeader + u"Bad,31 Feb 1850\r\n,1852\r\n"_s).toUtf8(),
+         u"Nothing was imported from nothing.csv.\r\r2 rows were not imported:\r"
+         "line 2: start date '31 Feb 1850' is not a date\rline 3: no title"_s},
+        {"HeaderOnly", kHeader.toUtf8(),
+         u"Nothing was imported from nothing.csv.\rThe file holds no events."_s},
+        {"NoTitleColumn", "Event,Start Date\r\nBattle,1066\r\n",
+         u"Nothing was imported from nothing.csv: its first line has no Title column."_s},
+        {"NotText", QByteArray("\x00\x01\x02\xFF", 4),
+         u"Nothing was imported from nothing.csv: its first line has no Title column."_s},
+    };
+    const QString csv = path("nothing.csv");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        triggerMenu("mnuNew");
+        openDocument({{u"Battle"_s, u"1066"_s}});
+        platform.messages.clear();
+        writeFile(csv, c.bytes);
+
+        importFrom(csv);
+
+        EXPECT_EQ(platform.messageTexts(), QStringList{c.message});
+        EXPECT_EQ(titles(), QStringList{u"Battle"_s});
+        EXPECT_FALSE(form.state().FileChanged);
+    }
+}
+
+TEST_F(CsvCommandsTest, AFileThatCannotBeOpenedIsReported)
+{
+    triggerMenu("mnuNew");
+    importFrom(path("missing.csv"));
+    ASSERT_EQ(platform.messages.size(), 1);
+    EXPECT_TRUE(platform.messages[0].text.startsWith(u"Error: could not open "_s +
+                                                     path("missing.csv") + u'\r'));
+    EXPECT_FALSE(form.state().FileChanged);
+}
+
+} // namespace
