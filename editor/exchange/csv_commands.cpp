@@ -115,7 +115,7 @@ void CsvCommands::mnuImportCsv_Click()
         return;
     }
     document_.platform.setWaitPointer(true);
-    const CsvImport imported = EventsFromCsv(bytes);
+    const CsvImport imported = EventsFromCsv(bytes, kMaxEventsInFile - document_.list.count());
     StoreNewEvents(document_.list, document_.state, imported.events);
     document_.platform.setWaitPointer(false);
     reportImport(path, imported);

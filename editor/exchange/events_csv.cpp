@@ -7,10 +7,12 @@
 #include "history_file.h"
 #include "spaces.h"
 
+#include <QLocale>
 #include <QStringEncoder>
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -163,7 +165,7 @@ QString lineRefusal(int line, const QString& reason)
 
 } // namespace
 
-CsvImport EventsFromCsv(QByteArrayView bytes)
+CsvImport EventsFromCsv(QByteArrayView bytes, qsizetype room)
 {
     CsvImport result;
     const QString text = Csv::decode(bytes);
@@ -193,6 +195,11 @@ CsvImport EventsFromCsv(QByteArrayView bytes)
             texts.*kColumns[index].text = record->fields.value(places[index]);
         if (const auto refusal = refusalOf(texts))
             result.refusedRows.append(lineRefusal(record->line, *refusal));
+        else if (std::cmp_greater_equal(result.events.size(), room))
+            result.refusedRows.append(lineRefusal(
+                record->line, QStringLiteral("the list is full: a history file holds at most "
+                                             "%1 events")
+                                  .arg(QLocale().toString(kMaxEventsInFile))));
         else
             result.events.push_back(std::move(texts));
     }

@@ -2,6 +2,7 @@
 // event, and the reading of such a table back into events checked as Accept checks them.
 #pragma once
 
+#include "history_file.h"
 #include "store_edit_panel.h"
 
 #include <QByteArray>
@@ -25,5 +26,6 @@ struct CsvImport
 };
 
 // Columns are found by their header names in any letter case and order; a missing column
-// other than Title is read as empty. Rows with every field empty are passed over.
-CsvImport EventsFromCsv(QByteArrayView bytes);
+// other than Title is read as empty. Rows with every field empty are passed over. Rows beyond
+// `room` (what the list can still take before a file could no longer hold it) are refused.
+CsvImport EventsFromCsv(QByteArrayView bytes, qsizetype room = kMaxEventsInFile);

@@ -7,6 +7,7 @@
 #include "qt_printers.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QStringEncoder>
 #include <gtest/gtest.h>
 
@@ -193,6 +194,19 @@ TEST(CsvImport, NeedsATitleColumnInTheFirstLine)
         EXPECT_TRUE(imported.events.empty());
         EXPECT_FALSE(imported.fileProblem.isEmpty()) << csv.toStdString();
     }
+}
+
+TEST(CsvImport, RefusesTheRowsAFullListCannotTakeAndStillNamesOtherFaults)
+{
+    const CsvImport imported = EventsFromCsv(
+        utf8(u"Title,Start Date\nOne,1850\nBad,31 Feb 1850\nTwo,1851\nThree,1852\n"_s), 2);
+    ASSERT_EQ(imported.events.size(), 2u);
+    EXPECT_EQ(imported.events[1].title, u"Two"_s);
+    const QString full = u"the list is full: a history file holds at most %1 events"_s.arg(
+        QLocale().toString(kMaxEventsInFile));
+    EXPECT_EQ(
+        imported.refusedRows,
+        (QStringList{u"line 3: start date '31 Feb 1850' is not a date"_s, u"line 5: "_s + full}));
 }
 
 TEST(CsvImport, PassesOverEmptyRows)
