@@ -1,5 +1,5 @@
 // The benchmark program: the history file library's exports and, when the editor is built, its
-// document, its disk walk and the summaries of found files.
+// document, its disk walk, the summaries of found files and the undo of the list's changes.
 #include "bench_support.h"
 
 #include <benchmark/benchmark.h>
@@ -22,6 +22,7 @@ int main(int argc, char** argv)
     registerDocumentBenchmarks();
     registerFolderWalkBenchmarks();
     registerFoundFilesBenchmarks();
+    registerListUndoBenchmarks();
 #endif
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,10 +1,9 @@
-// Writes the edit panel's texts into the list: a new event, or the one being edited.
+// The event the edit panel's texts make: a new event, or the one being edited changed.
 #pragma once
 
-#include <QString>
+#include "history_event.h"
 
-class EventListModel;
-struct DocumentState;
+#include <QString>
 
 struct EditPanelTexts
 {
@@ -18,6 +17,6 @@ struct EditPanelTexts
     bool operator==(const EditPanelTexts&) const = default;
 };
 
-// Every text loses its outer spaces, as a file keeps none. The list is sorted again
-// afterwards. Returns the position the event has after sorting.
-int StoreEditPanel(EventListModel& list, DocumentState& state, const EditPanelTexts& texts);
+// `event` with the panel's texts: every text loses its outer spaces, as a file keeps none, and
+// the sort key follows the start date. What its file held beside the texts stays with it.
+HistoryEvent StoredEvent(HistoryEvent event, const EditPanelTexts& texts);

@@ -37,6 +37,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeView>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -69,6 +70,9 @@ constexpr ToolbarButton kToolbarButtons[] = {
     {"AddEvent", "Add Event", Images::Add},
     {"DeleteEvent", "Delete Event", Images::Delete},
     {nullptr, nullptr, 0},
+    {"Undo", "Undo", Images::Undo},
+    {"Redo", "Redo", Images::Redo},
+    {nullptr, nullptr, 0},
     {"SaveFile", "Save File", Images::SaveFile},
     {"Print", "Print", Images::Print},
     {"Help", "Help", Images::Help},
@@ -84,7 +88,14 @@ Form1::Form1(PlatformServices& platform, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setCaption(PlatformServices::applicationTitle());
-    state_.FileChanged.onChange = [this](bool changed) { setWindowModified(changed); };
+    // The file counts as changed exactly while the list is not at the step it was saved at.
+    state_.FileChanged.onChange = [this](bool changed) {
+        setWindowModified(changed);
+        if (!changed)
+            listUndo_.stack().setClean();
+    };
+    connect(&listUndo_.stack(), &QUndoStack::cleanChanged, this,
+            [this](bool clean) { state_.FileChanged = !clean; });
     headings_.setSourceModel(&list_);
 
     auto* central = new QWidget(this);
@@ -127,6 +138,7 @@ Form1::Form1(PlatformServices& platform, QWidget* parent)
 
     Form_Initialize();
     Form_Load();
+    showUndoSteps();
     resize(twipsToPixels(FormDesign::kWindowWidth, logicalDpi()),
            twipsToPixels(FormDesign::kWindowHeight, logicalDpi()));
 }
@@ -227,6 +239,7 @@ void Form1::createMenus()
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
+    createUndoEntries(edit);
     addMenuEntry(edit, "mnuAddHistEvent", QStringLiteral("&Add Historical Event"))
         ->setShortcuts(
             {QKeySequence(Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)});
@@ -254,6 +267,45 @@ void Form1::createMenus()
     addMenuEntry(help, "mnuAbout", QStringLiteral("About Annalex"));
 }
 
+// "Undo <step>" and "Redo <step>" name the step they take. Typing in a box has its own undo,
+// which those keys reach while the box has something to undo (see EditPanel).
+void Form1::createUndoEntries(QMenu* edit)
+{
+    QUndoStack& steps = listUndo_.stack();
+    QAction* undo = steps.createUndoAction(this, QStringLiteral("&Undo"));
+    undo->setObjectName(QStringLiteral("mnuUndo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = steps.createRedoAction(this, QStringLiteral("&Redo"));
+    redo->setObjectName(QStringLiteral("mnuRedo"));
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    // The entries run the commands of the edit panel, which settle an unaccepted edit first,
+    // instead of stepping the stack straight away.
+    for (QAction* entry : {undo, redo}) {
+        disconnect(entry, &QAction::triggered, &steps, nullptr);
+        edit->addAction(entry);
+    }
+    edit->addSeparator();
+}
+
+// The toolbar's Undo and Redo buttons follow the menu entries: enabled with them, and named
+// after the step they take.
+void Form1::showUndoSteps()
+{
+    for (const auto& [key, name] : {std::pair{"Undo", "mnuUndo"}, std::pair{"Redo", "mnuRedo"}}) {
+        QAction* button = action(key);
+        QAction* entry = action(name);
+        const auto follow = [this, button, entry] {
+            button->setEnabled(entry->isEnabled());
+            button->setToolTip(entry->toolTip());
+            if (QWidget* widget = Toolbar1->widgetForAction(button))
+                widget->setAccessibleName(button->toolTip());
+        };
+        connect(entry, &QAction::changed, this, follow);
+        follow();
+    }
+}
+
 void Form1::createPopUpMenu()
 {
     ppUP = new QMenu(QStringLiteral("PopUp"), this);
@@ -276,7 +328,7 @@ QAction* Form1::action(const char* name) const
 void Form1::createCommands()
 {
     editing_ = new EventEditing(
-        state_, list_, *panel_, *ListView1, *this, platform_,
+        state_, list_, listUndo_, *panel_, *ListView1, *this, platform_,
         [this] { return Combo1->currentText(); }, this);
     sorting_ = std::make_unique<ColumnSorting>(list_, headings_, *panel_);
     std::array<QAction*, RecentFiles::kCount> recentEntries{};
@@ -322,6 +374,8 @@ void Form1::routeCommands()
     route("mnuPrint", [this] { reportCommands_->mnuPrint_Click(); });
     route("mnuAddHistEvent", [this] { editing_->mnuAddHistEvent_Click(); });
     route("mnuDelHistEvent", [this] { editing_->mnuDelHistEvent_Click(); });
+    route("mnuUndo", [this] { editing_->mnuUndo_Click(); });
+    route("mnuRedo", [this] { editing_->mnuRedo_Click(); });
     route("mnuDetailed", [this] { reportCommands_->mnuDetailed_Click(); });
     route("mnuViewPrint", [this] { reportCommands_->mnuViewPrint_Click(); });
     route("mnuPrintSelectedEvent", [this] { reportCommands_->mnuPrintSelectedEvent_Click(); });
@@ -626,8 +680,8 @@ void Form1::showAndActivate()
 
 void Form1::Toolbar1_ButtonClick(const QString& key)
 {
-    const bool needsDocument =
-        key == u"AddEvent" || key == u"DeleteEvent" || key == u"SaveFile" || key == u"Print";
+    const bool needsDocument = key == u"AddEvent" || key == u"DeleteEvent" || key == u"Undo" ||
+                               key == u"Redo" || key == u"SaveFile" || key == u"Print";
     if (needsDocument && panel_->isLocked())
         return;
     if (key == u"NewFile")
@@ -638,6 +692,10 @@ void Form1::Toolbar1_ButtonClick(const QString& key)
         editing_->mnuAddHistEvent_Click();
     else if (key == u"DeleteEvent")
         editing_->mnuDelHistEvent_Click();
+    else if (key == u"Undo")
+        editing_->mnuUndo_Click();
+    else if (key == u"Redo")
+        editing_->mnuRedo_Click();
     else if (key == u"SaveFile")
         files_->mnuSave_Click();
     else if (key == u"Print")
