@@ -572,6 +572,9 @@ void Form1::Load_ToolBar()
         buttonsWidth += std::round((widget ? widget->sizeHint().width() : 0) * twipsPerPixel(dpi));
     }
     toolbarButtonsWidth_ = static_cast<int>(buttonsWidth);
+    // However narrow the window, the selector has room beside the buttons and ends with the list.
+    Toolbar1->setMinimumWidth(Toolbar1->sizeHint().width() + Combo1->minimumSizeHint().width() +
+                              twipsToPixels(FormDesign::kMargin, dpi));
     // The found-files selector sits on the toolbar, in front of its buttons.
     const QWidget* lastButton = Toolbar1->widgetForAction(last);
     const int top = (lastButton ? lastButton->y() : 0) + twipsToPixels(15, dpi);
