@@ -91,11 +91,16 @@ void undoDeleteAfterResort(benchmark::State& state)
 
 void registerListUndoBenchmarks()
 {
+    struct Benchmark
+    {
+        const char* name;
+        void (*run)(benchmark::State&);
+    };
     constexpr double kMinSeconds = 2.0;
-    for (const auto& [name, run] :
-         {std::pair{"list_undo_delete", undoDelete},
-          std::pair{"list_undo_delete_after_resort", undoDeleteAfterResort}}) {
-        benchmark::RegisterBenchmark(name, run)
+    for (const Benchmark& bench :
+         {Benchmark{"list_undo_delete", undoDelete},
+          Benchmark{"list_undo_delete_after_resort", undoDeleteAfterResort}}) {
+        benchmark::RegisterBenchmark(bench.name, bench.run)
             ->UseManualTime()
             ->MinTime(kMinSeconds)
             ->Unit(benchmark::kMillisecond);
