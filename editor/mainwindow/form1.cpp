@@ -610,11 +610,9 @@ void Form1::Form_Resize()
     splitter_->setSizes({listHeight, std::max(available - listHeight, 0)});
 
     // In a narrow window the selector stops at the toolbar's buttons rather than hide them, and
-    // gives up width rather than reach past the list.
-    const QList<QAction*> buttons = Toolbar1->actions();
-    const QWidget* lastButton =
-        buttons.isEmpty() ? nullptr : Toolbar1->widgetForAction(buttons.constLast());
-    const int buttonsEnd = lastButton ? lastButton->geometry().right() + 1 : 0;
+    // gives up width rather than reach past the list. The buttons' extent is the toolbar's own
+    // measure: their places are not yet laid out when the window is first shown.
+    const int buttonsEnd = Toolbar1->sizeHint().width();
     const int listEnd = ListView1->mapTo(this, QPoint(ListView1->width(), 0)).x() -
                         Toolbar1->mapTo(this, QPoint(0, 0)).x();
     const int left =
