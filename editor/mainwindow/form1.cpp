@@ -418,8 +418,8 @@ void Form1::createShortcuts()
         shortcut(keys, panelArea_, Qt::WidgetWithChildrenShortcut,
                  [this] { editing_->Accept_Click(); });
     }
-    // One key, one shortcut: Escape cancels a scan under way, else the edit in the panel. Two
-    // shortcuts of one key would each give way to the other and neither run.
+    // One Escape for the whole window, as two would cancel each other out: it calls off a
+    // running scan, else the edit in the panel.
     shortcut(Qt::Key_Escape, this, Qt::WindowShortcut, [this] {
         if (scan_->isRunning())
             scan_->cancel();
