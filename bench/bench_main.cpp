@@ -1,5 +1,6 @@
 // The benchmark program: the history file library's exports and, when the editor is built, its
-// document, its disk walk, the summaries of found files and CSV import and export.
+// document, its disk walk, the summaries of found files, CSV import and export and the undo of
+// the list's changes.
 #include "bench_support.h"
 
 #include <benchmark/benchmark.h>
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     registerFolderWalkBenchmarks();
     registerFoundFilesBenchmarks();
     registerCsvBenchmarks();
+    registerListUndoBenchmarks();
 #endif
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -149,3 +149,4 @@ void registerDocumentBenchmarks();
 void registerFolderWalkBenchmarks();
 void registerFoundFilesBenchmarks();
 void registerCsvBenchmarks();
+void registerListUndoBenchmarks();

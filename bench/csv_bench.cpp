@@ -3,9 +3,10 @@
 // an empty list, sorting included; "csv_export" times writing the same list out as CSV.
 #include "bench_support.h"
 #include "date_text.h"
-#include "document_state.h"
 #include "event_list_model.h"
 #include "events_csv.h"
+#include "list_undo.h"
+#include "store_edit_panel.h"
 
 #include <random>
 #include <stdexcept>
@@ -50,9 +51,9 @@ void importCsv(benchmark::State& state)
     const QByteArray csv = EventsToCsv(everydayEvents());
     for (auto _ : state) {
         EventListModel list;
-        DocumentState document;
+        ListUndo steps(list);
         const Moment start = Moment::now();
-        StoreNewEvents(list, document, EventsFromCsv(csv).events);
+        steps.importEvents(StoredEvents(EventsFromCsv(csv).events));
         state.SetIterationTime((Moment::now() - start).wall);
         if (list.count() != kEventCount)
             throw std::runtime_error("the CSV import lost rows");

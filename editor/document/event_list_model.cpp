@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <algorithm>
 #include <numeric>
+#include <unordered_map>
 
 namespace {
 
@@ -75,39 +76,112 @@ void EventListModel::removeAllRows()
 {
     beginResetModel();
     rows_.clear();
+    ids_.clear();
     fileHeader_ = {};
     endResetModel();
 }
 
-int EventListModel::addRow(const QString& title)
-{
-    HistoryEvent::Texts texts{};
-    texts[HistoryEvent::Title] = title;
-    beginInsertRows({}, count(), count());
-    rows_.emplace_back(texts);
-    endInsertRows();
-    return count();
-}
-
 void EventListModel::appendEvents(std::vector<HistoryEvent> events)
 {
-    if (events.empty())
-        return;
-    beginInsertRows({}, count(), count() + static_cast<int>(events.size()) - 1);
-    if (rows_.empty())
-        rows_ = std::move(events);
-    else
-        std::move(events.begin(), events.end(), std::back_inserter(rows_));
-    endInsertRows();
+    std::vector<RowId> ids = newRowIds(events.size());
+    insertEvents(count() + 1, std::move(events), std::move(ids));
 }
 
 bool EventListModel::removeRowAt(int position)
 {
-    if (!isValidPosition(position))
+    return removeEvents(position, 1);
+}
+
+bool EventListModel::removeEvents(int position, int count)
+{
+    if (count < 1 || !isValidPosition(position) || !isValidPosition(position + count - 1))
         return false;
-    beginRemoveRows({}, position - 1, position - 1);
-    rows_.erase(rows_.begin() + (position - 1));
+    beginRemoveRows({}, position - 1, position + count - 2);
+    rows_.erase(rows_.begin() + (position - 1), rows_.begin() + (position - 1 + count));
+    ids_.erase(ids_.begin() + (position - 1), ids_.begin() + (position - 1 + count));
     endRemoveRows();
+    return true;
+}
+
+std::vector<EventListModel::RowId> EventListModel::newRowIds(std::size_t count)
+{
+    std::vector<RowId> ids(count);
+    std::iota(ids.begin(), ids.end(), lastId_ + 1);
+    lastId_ += count;
+    return ids;
+}
+
+void EventListModel::insertEvents(int position, std::vector<HistoryEvent> events,
+                                  std::vector<RowId> ids)
+{
+    if (events.empty() || events.size() != ids.size() || position < 1 || position > count() + 1)
+        return;
+    const int first = position - 1;
+    beginInsertRows({}, first, first + static_cast<int>(events.size()) - 1);
+    if (rows_.empty()) {
+        rows_ = std::move(events);
+        ids_ = std::move(ids);
+    } else {
+        rows_.insert(rows_.begin() + first, std::make_move_iterator(events.begin()),
+                     std::make_move_iterator(events.end()));
+        ids_.insert(ids_.begin() + first, ids.begin(), ids.end());
+    }
+    endInsertRows();
+}
+
+void EventListModel::replaceEvent(int position, HistoryEvent event)
+{
+    if (!isValidPosition(position))
+        return;
+    rows_[position - 1] = std::move(event);
+    emit dataChanged(index(position - 1, 0), index(position - 1, HistoryEvent::kColumnCount - 1),
+                     {Qt::DisplayRole});
+}
+
+void EventListModel::moveEvent(int from, int to)
+{
+    if (from == to || !isValidPosition(from) || !isValidPosition(to))
+        return;
+    // The model's destination is the row the moved one goes before, counted before the move.
+    beginMoveRows({}, from - 1, from - 1, {}, to > from ? to : to - 1);
+    const auto rotate = [from, to](auto& items) {
+        const auto source = items.begin() + (from - 1);
+        const auto target = items.begin() + (to - 1);
+        if (from < to)
+            std::rotate(source, source + 1, target + 1);
+        else
+            std::rotate(target, source, source + 1);
+    };
+    rotate(rows_);
+    rotate(ids_);
+    endMoveRows();
+}
+
+int EventListModel::positionOfRow(RowId id) const
+{
+    const auto found = std::find(ids_.begin(), ids_.end(), id);
+    return found == ids_.end() ? -1 : static_cast<int>(found - ids_.begin()) + 1;
+}
+
+bool EventListModel::restoreRowOrder(const std::vector<RowId>& order)
+{
+    if (order.size() != ids_.size())
+        return false;
+    std::unordered_map<RowId, int> rowOf;
+    rowOf.reserve(ids_.size());
+    for (std::size_t row = 0; row < ids_.size(); ++row)
+        rowOf.emplace(ids_[row], static_cast<int>(row));
+    std::vector<int> rows;
+    rows.reserve(order.size());
+    for (const RowId id : order) {
+        const auto found = rowOf.find(id);
+        if (found == rowOf.end())
+            return false;
+        rows.push_back(found->second);
+        // Each row is named once: a second naming finds it gone.
+        rowOf.erase(found);
+    }
+    reorderRows(rows);
     return true;
 }
 
@@ -166,16 +240,24 @@ void EventListModel::sortRows()
     const auto field = HistoryEvent::fieldOfColumn(sortColumn_);
     if (!field || rows_.size() < 2)
         return;
+    reorderRows(sortedOrder(rows_, *field, sortOrder_));
+}
+
+void EventListModel::reorderRows(const std::vector<int>& order)
+{
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const std::vector<int> order = sortedOrder(rows_, *field, sortOrder_);
-    std::vector<HistoryEvent> sorted;
-    sorted.reserve(rows_.size());
+    std::vector<HistoryEvent> rows;
+    std::vector<RowId> ids;
+    rows.reserve(rows_.size());
+    ids.reserve(ids_.size());
     std::vector<int> newPosition(rows_.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         newPosition[order[i]] = static_cast<int>(i);
-        sorted.push_back(std::move(rows_[order[i]]));
+        rows.push_back(std::move(rows_[order[i]]));
+        ids.push_back(ids_[order[i]]);
     }
-    rows_ = std::move(sorted);
+    rows_ = std::move(rows);
+    ids_ = std::move(ids);
 
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;

@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QByteArray>
+#include <cstdint>
 #include <vector>
 
 // The header of the file the list was loaded from, which a save writes back: its text, never
@@ -22,6 +23,11 @@ class EventListModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
+    // Each row has an identity of its own that sorting keeps, so that a change can find its row
+    // again wherever the list has moved it. A row taken out can be put back under the same one.
+    using RowId = std::uint64_t;
+    static constexpr RowId kNoRow = 0;
+
     explicit EventListModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -32,15 +38,35 @@ public:
 
     // Also forgets the file header.
     void removeAllRows();
-    // Adds a row with the title at the end and returns its position.
-    int addRow(const QString& title);
     void appendEvents(std::vector<HistoryEvent> events);
     bool removeRowAt(int position);
+    // Removes `count` rows from a position on; false, and nothing removed, when they do not all
+    // exist.
+    bool removeEvents(int position, int count);
+    // Identities never given to a row yet, for rows still to be inserted.
+    std::vector<RowId> newRowIds(std::size_t count);
+    // Inserts rows before a position (count() + 1 appends), each under the identity given.
+    void insertEvents(int position, std::vector<HistoryEvent> events, std::vector<RowId> ids);
+    // Puts another event in the place of the row at a position, keeping the row's identity.
+    void replaceEvent(int position, HistoryEvent event);
+    // Moves a row to another position, the other rows keeping their order.
+    void moveEvent(int from, int to);
     int count() const { return static_cast<int>(rows_.size()); }
     bool isValidPosition(int position) const { return position >= 1 && position <= count(); }
 
     const HistoryEvent& eventAt(int position) const { return rows_[position - 1]; }
     const std::vector<HistoryEvent>& events() const { return rows_; }
+    RowId rowId(int position) const
+    {
+        return isValidPosition(position) ? ids_[position - 1] : kNoRow;
+    }
+    // The position of the row with this identity, or -1.
+    int positionOfRow(RowId id) const;
+    // The rows' identities in the list's order.
+    const std::vector<RowId>& rowOrder() const { return ids_; }
+    // Puts the rows in the order given, which names every row once; false, and the order
+    // unchanged, when it does not.
+    bool restoreRowOrder(const std::vector<RowId>& order);
 
     const FileHeader& fileHeader() const { return fileHeader_; }
     void setFileHeader(FileHeader header) { fileHeader_ = std::move(header); }
@@ -50,7 +76,6 @@ public:
     QString subItem(int position, int subItem) const;
     bool setSubItem(int position, int subItem, const QString& text);
     QString title(int position) const { return subItem(position, 0); }
-    bool setTitle(int position, const QString& text) { return setSubItem(position, 0, text); }
 
     // Sorting: once switched on, the rows follow every change of column or direction.
     int sortColumn() const { return sortColumn_; }
@@ -62,11 +87,19 @@ public:
     void switchSortingOn();
     // Switches sorting on and orders the rows by the column and direction given.
     void sortBy(int column, Qt::SortOrder order);
+    // Leaves the rows in their order and no longer sorts them on a change of column or
+    // direction.
+    void switchSortingOff() { sorted_ = false; }
 
 private:
     void sortRows();
+    // Puts the rows in a new order: row i of the new order is row order[i] of the old one.
+    void reorderRows(const std::vector<int>& order);
 
     std::vector<HistoryEvent> rows_;
+    // The identity of each row, in step with rows_.
+    std::vector<RowId> ids_;
+    RowId lastId_ = kNoRow;
     FileHeader fileHeader_;
     int sortColumn_ = 0;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;

@@ -1,11 +1,10 @@
-// Writes the edit panel's texts into the list: a new event, or the one being edited.
+// The event the edit panel's texts make: a new event, or the one being edited changed.
 #pragma once
+
+#include "history_event.h"
 
 #include <QString>
 #include <vector>
-
-class EventListModel;
-struct DocumentState;
 
 struct EditPanelTexts
 {
@@ -19,10 +18,8 @@ struct EditPanelTexts
     bool operator==(const EditPanelTexts&) const = default;
 };
 
-// Every text loses its outer spaces, as a file keeps none. The list is sorted again
-// afterwards. Returns the position the event has after sorting.
-int StoreEditPanel(EventListModel& list, DocumentState& state, const EditPanelTexts& texts);
-// Adds new events, each stored as StoreEditPanel stores one, in one step: the file counts as
-// changed and the list is sorted again. Nothing changes for an empty batch.
-void StoreNewEvents(EventListModel& list, DocumentState& state,
-                    const std::vector<EditPanelTexts>& events);
+// `event` with the panel's texts: every text loses its outer spaces, as a file keeps none, and
+// the sort key follows the start date. What its file held beside the texts stays with it.
+HistoryEvent StoredEvent(HistoryEvent event, const EditPanelTexts& texts);
+// New events made of each of the texts, as StoredEvent makes one.
+std::vector<HistoryEvent> StoredEvents(const std::vector<EditPanelTexts>& texts);

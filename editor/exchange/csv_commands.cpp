@@ -6,6 +6,7 @@
 #include "event_editing.h"
 #include "event_list_model.h"
 #include "events_csv.h"
+#include "list_undo.h"
 #include "platform_services.h"
 #include "store_edit_panel.h"
 
@@ -50,9 +51,9 @@ QString csvNameBeside(const QString& historyFile)
 
 } // namespace
 
-CsvCommands::CsvCommands(DocumentContext document, EventEditing& editing, const EditPanel& panel,
-                         QObject* parent)
-    : QObject(parent), document_(document), editing_(editing), panel_(panel)
+CsvCommands::CsvCommands(DocumentContext document, EventEditing& editing, ListUndo& steps,
+                         const EditPanel& panel, QObject* parent)
+    : QObject(parent), document_(document), editing_(editing), steps_(steps), panel_(panel)
 {}
 
 QString CsvCommands::askCsvFileName(const QString& title, bool forSaving)
@@ -116,7 +117,7 @@ void CsvCommands::mnuImportCsv_Click()
     }
     document_.platform.setWaitPointer(true);
     const CsvImport imported = EventsFromCsv(bytes, kMaxEventsInFile - document_.list.count());
-    StoreNewEvents(document_.list, document_.state, imported.events);
+    steps_.importEvents(StoredEvents(imported.events));
     document_.platform.setWaitPointer(false);
     reportImport(path, imported);
 }

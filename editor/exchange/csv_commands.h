@@ -8,6 +8,7 @@
 
 class EditPanel;
 class EventEditing;
+class ListUndo;
 struct CsvImport;
 
 class CsvCommands : public QObject
@@ -15,8 +16,8 @@ class CsvCommands : public QObject
     Q_OBJECT
 
 public:
-    CsvCommands(DocumentContext document, EventEditing& editing, const EditPanel& panel,
-                QObject* parent = nullptr);
+    CsvCommands(DocumentContext document, EventEditing& editing, ListUndo& steps,
+                const EditPanel& panel, QObject* parent = nullptr);
 
     void mnuExportCsv_Click();
     void mnuImportCsv_Click();
@@ -28,6 +29,7 @@ private:
 
     DocumentContext document_;
     EventEditing& editing_;
+    ListUndo& steps_;
     const EditPanel& panel_;
     // The dialogs start where the last CSV file was chosen.
     QString dialogFileName_;

@@ -92,6 +92,7 @@ EditPanel::EditPanel(QWidget* surface) : QObject(surface)
         box->installEventFilter(this);
         connect(box, &QLineEdit::textChanged, this, &EditPanel::boxTextChanged);
     }
+    NotesEd->installEventFilter(this);
     connect(NotesEd->document(), &QTextDocument::contentsChange, this, &EditPanel::noteInsertion);
     connect(NotesEd, &QPlainTextEdit::textChanged, this, &EditPanel::limitNotesLength);
     connect(NotesEd, &QPlainTextEdit::textChanged, this, &EditPanel::boxTextChanged);
@@ -275,6 +276,33 @@ bool EditPanel::refusesKey(QObject* box, const QKeyEvent& key) const
            !line->hasSelectedText() && line->text().size() >= line->maxLength();
 }
 
+namespace {
+
+bool isRedoKey(const QKeyEvent& key)
+{
+    const QKeyCombination keys = key.keyCombination();
+    return key.matches(QKeySequence::Redo) || keys == (Qt::CTRL | Qt::SHIFT | Qt::Key_Z) ||
+           keys == (Qt::CTRL | Qt::Key_Y);
+}
+
+} // namespace
+
+// A box keeps the undo and redo keys while it has typing of its own to take back or make
+// again; otherwise they go on to the shortcuts of the window.
+bool EditPanel::hasNoStepFor(QObject* box, const QKeyEvent& key) const
+{
+    const bool undo = key.matches(QKeySequence::Undo);
+    if (!undo && !isRedoKey(key))
+        return false;
+    if (const auto* line = qobject_cast<const QLineEdit*>(box))
+        return !(undo ? line->isUndoAvailable() : line->isRedoAvailable());
+    if (const auto* notes = qobject_cast<const QPlainTextEdit*>(box)) {
+        const QTextDocument* typed = notes->document();
+        return !(undo ? typed->isUndoAvailable() : typed->isRedoAvailable());
+    }
+    return false;
+}
+
 bool EditPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == NotesSt) {
@@ -282,6 +310,9 @@ bool EditPanel::eventFilter(QObject* watched, QEvent* event)
             emit notesCaptionClicked();
         return false;
     }
+    // Left unaccepted, the key is no shortcut of the box's.
+    if (event->type() == QEvent::ShortcutOverride)
+        return hasNoStepFor(watched, *static_cast<QKeyEvent*>(event));
     if (event->type() == QEvent::KeyPress && refusesKey(watched, *static_cast<QKeyEvent*>(event)))
         emit lengthLimitReached();
     return false;

@@ -97,6 +97,7 @@ private:
     void noteInsertion(int position, int charsRemoved, int charsAdded);
     void limitNotesLength();
     bool refusesKey(QObject* box, const QKeyEvent& key) const;
+    bool hasNoStepFor(QObject* box, const QKeyEvent& key) const;
     // Each caption is its box's buddy and gives the box its accessible name.
     void nameBoxesByTheirCaptions();
     void layOut(QWidget* surface);

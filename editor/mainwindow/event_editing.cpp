@@ -7,6 +7,7 @@
 #include "edit_panel.h"
 #include "event_checks.h"
 #include "event_list_model.h"
+#include "list_undo.h"
 #include "platform_services.h"
 #include "store_edit_panel.h"
 
@@ -36,15 +37,18 @@ QString invalidDateMessage()
 
 } // namespace
 
-EventEditing::EventEditing(DocumentState& state, EventListModel& list, EditPanel& panel,
-                           QAbstractItemView& listView, DocumentView& view,
+EventEditing::EventEditing(DocumentState& state, EventListModel& list, ListUndo& steps,
+                           EditPanel& panel, QAbstractItemView& listView, DocumentView& view,
                            PlatformServices& platform, std::function<QString()> selectorText,
                            QObject* parent)
-    : QObject(parent), state_(state), list_(list), panel_(panel), listView_(listView), view_(view),
-      platform_(platform), selectorText_(std::move(selectorText))
+    : QObject(parent), state_(state), list_(list), steps_(steps), panel_(panel),
+      listView_(listView), view_(view), platform_(platform), selectorText_(std::move(selectorText))
 {
     connect(&list_, &EventListModel::layoutChanged, this, &EventEditing::followEditedRow);
     connect(&list_, &EventListModel::rowsRemoved, this, &EventEditing::followEditedRow);
+    // Undo puts rows back and moves them.
+    connect(&list_, &EventListModel::rowsInserted, this, &EventEditing::followEditedRow);
+    connect(&list_, &EventListModel::rowsMoved, this, &EventEditing::followEditedRow);
     connect(&list_, &EventListModel::modelReset, this, &EventEditing::listReplaced);
     // The panel counts as changed while its texts differ from the event shown in it.
     connect(&panel_, &EditPanel::textsEdited, this,
@@ -183,7 +187,7 @@ bool EventEditing::Accept_Click()
     panel_.showStoredDate(panel_.EndDateEd, texts.endDate);
     SetEditMode(EditModeChanging);
     panel_.Accept->setText(kAcceptChanges);
-    StoreEditPanel(list_, state_, texts);
+    steps_.acceptEdit(state_.SelectedIndex, texts);
     state_.FileChanged = true;
     ClearEditFields();
     state_.DetailsSaved = true;
@@ -292,7 +296,46 @@ void EventEditing::mnuDelHistEvent_Click()
     // Typing in the panel goes with the event it was made to: nothing is left to ask about.
     const int position = state_.SelectedIndex;
     ClearEditFields();
-    list_.removeRowAt(position);
+    steps_.deleteEvent(position);
     state_.DetailsSaved = true;
     state_.FileChanged = true;
+}
+
+void EventEditing::mnuUndo_Click()
+{
+    takeListStep(false);
+}
+
+void EventEditing::mnuRedo_Click()
+{
+    takeListStep(true);
+}
+
+// An unaccepted edit is settled first, as before every command on the list. A Yes stores it as
+// the newest step and the command ends there: what the user just kept is not taken back at once.
+void EventEditing::takeListStep(bool forward)
+{
+    const QUndoStack& stack = steps_.stack();
+    if (panel_.isLocked() || !(forward ? stack.canRedo() : stack.canUndo()))
+        return;
+    const int stepsTaken = stack.index();
+    if (!PendingEditPrompt() || stack.index() != stepsTaken)
+        return;
+    showAfterStep(forward ? steps_.redo() : steps_.undo());
+}
+
+// The event a step changed or put back is selected and shown for changing; after a step that
+// took one away the panel is empty, as after Delete.
+void EventEditing::showAfterStep(int position)
+{
+    state_.DetailsSaved = true;
+    if (!list_.isValidPosition(position)) {
+        listView_.selectionModel()->clearSelection();
+        ClearEditFields();
+        return;
+    }
+    selectRow(position);
+    listView_.scrollTo(listView_.currentIndex());
+    setSelectedIndex(position);
+    LoadEditFields(position);
 }

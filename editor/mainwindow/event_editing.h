@@ -1,5 +1,5 @@
 // The edit panel's commands: showing an event for changing, settling an unaccepted edit,
-// accepting, adding, deleting and cancelling.
+// accepting, adding, deleting, cancelling, and undoing and redoing the list's changes.
 #pragma once
 
 #include <QObject>
@@ -9,6 +9,7 @@
 class DocumentView;
 class EditPanel;
 class EventListModel;
+class ListUndo;
 class PlatformServices;
 class QAbstractItemView;
 struct EditPanelTexts;
@@ -19,8 +20,9 @@ class EventEditing : public QObject
     Q_OBJECT
 
 public:
-    // `listView` shows `list` row for row; `selectorText` gives the found-files selector's text.
-    EventEditing(DocumentState& state, EventListModel& list, EditPanel& panel,
+    // `listView` shows `list` row for row; every change of the list goes through `steps`;
+    // `selectorText` gives the found-files selector's text.
+    EventEditing(DocumentState& state, EventListModel& list, ListUndo& steps, EditPanel& panel,
                  QAbstractItemView& listView, DocumentView& view, PlatformServices& platform,
                  std::function<QString()> selectorText, QObject* parent = nullptr);
 
@@ -39,6 +41,8 @@ public:
     void cExit_Click();
     void mnuAddHistEvent_Click();
     void mnuDelHistEvent_Click();
+    void mnuUndo_Click();
+    void mnuRedo_Click();
 
     // The list was emptied or filled anew: the panel shows no stored event any more.
     void listReplaced();
@@ -51,9 +55,12 @@ private:
     void followEditedRow();
     void refuse(const QString& message);
     bool takePlainLetters(EditPanelTexts& texts);
+    void takeListStep(bool forward);
+    void showAfterStep(int position);
 
     DocumentState& state_;
     EventListModel& list_;
+    ListUndo& steps_;
     EditPanel& panel_;
     QAbstractItemView& listView_;
     DocumentView& view_;

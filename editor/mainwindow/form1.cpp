@@ -38,6 +38,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QTreeView>
+#include <QUndoStack>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -70,6 +71,9 @@ constexpr ToolbarButton kToolbarButtons[] = {
     {"AddEvent", "Add Event", Images::Add},
     {"DeleteEvent", "Delete Event", Images::Delete},
     {nullptr, nullptr, 0},
+    {"Undo", "Undo", Images::Undo},
+    {"Redo", "Redo", Images::Redo},
+    {nullptr, nullptr, 0},
     {"SaveFile", "Save File", Images::SaveFile},
     {"Print", "Print", Images::Print},
     {"Help", "Help", Images::Help},
@@ -85,7 +89,14 @@ Form1::Form1(PlatformServices& platform, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setCaption(PlatformServices::applicationTitle());
-    state_.FileChanged.onChange = [this](bool changed) { setWindowModified(changed); };
+    // The file counts as changed exactly while the list is not at the step it was saved at.
+    state_.FileChanged.onChange = [this](bool changed) {
+        setWindowModified(changed);
+        if (!changed)
+            listUndo_.stack().setClean();
+    };
+    connect(&listUndo_.stack(), &QUndoStack::cleanChanged, this,
+            [this](bool clean) { state_.FileChanged = !clean; });
     headings_.setSourceModel(&list_);
 
     auto* central = new QWidget(this);
@@ -128,6 +139,7 @@ Form1::Form1(PlatformServices& platform, QWidget* parent)
 
     Form_Initialize();
     Form_Load();
+    showUndoSteps();
     resize(twipsToPixels(FormDesign::kWindowWidth, logicalDpi()),
            twipsToPixels(FormDesign::kWindowHeight, logicalDpi()));
 }
@@ -235,6 +247,7 @@ void Form1::createMenus()
 
     QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("mnuEdit"));
+    createUndoEntries(edit);
     addMenuEntry(edit, "mnuAddHistEvent", QStringLiteral("&Add Historical Event"))
         ->setShortcuts(
             {QKeySequence(Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)});
@@ -262,6 +275,45 @@ void Form1::createMenus()
     addMenuEntry(help, "mnuAbout", QStringLiteral("About Annalex"));
 }
 
+// "Undo <step>" and "Redo <step>" name the step they take. Typing in a box has its own undo,
+// which those keys reach while the box has something to undo (see EditPanel).
+void Form1::createUndoEntries(QMenu* edit)
+{
+    QUndoStack& steps = listUndo_.stack();
+    QAction* undo = steps.createUndoAction(this, QStringLiteral("&Undo"));
+    undo->setObjectName(QStringLiteral("mnuUndo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = steps.createRedoAction(this, QStringLiteral("&Redo"));
+    redo->setObjectName(QStringLiteral("mnuRedo"));
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    // The entries run the commands of the edit panel, which settle an unaccepted edit first,
+    // instead of stepping the stack straight away.
+    for (QAction* entry : {undo, redo}) {
+        disconnect(entry, &QAction::triggered, &steps, nullptr);
+        edit->addAction(entry);
+    }
+    edit->addSeparator();
+}
+
+// The toolbar's Undo and Redo buttons follow the menu entries: enabled with them, and named
+// after the step they take.
+void Form1::showUndoSteps()
+{
+    for (const auto& [key, name] : {std::pair{"Undo", "mnuUndo"}, std::pair{"Redo", "mnuRedo"}}) {
+        QAction* button = action(key);
+        QAction* entry = action(name);
+        const auto follow = [this, button, entry] {
+            button->setEnabled(entry->isEnabled());
+            button->setToolTip(entry->toolTip());
+            if (QWidget* widget = Toolbar1->widgetForAction(button))
+                widget->setAccessibleName(button->toolTip());
+        };
+        connect(entry, &QAction::changed, this, follow);
+        follow();
+    }
+}
+
 void Form1::createPopUpMenu()
 {
     ppUP = new QMenu(QStringLiteral("PopUp"), this);
@@ -284,7 +336,7 @@ QAction* Form1::action(const char* name) const
 void Form1::createCommands()
 {
     editing_ = new EventEditing(
-        state_, list_, *panel_, *ListView1, *this, platform_,
+        state_, list_, listUndo_, *panel_, *ListView1, *this, platform_,
         [this] { return Combo1->currentText(); }, this);
     sorting_ = std::make_unique<ColumnSorting>(list_, headings_, *panel_);
     std::array<QAction*, RecentFiles::kCount> recentEntries{};
@@ -297,7 +349,7 @@ void Form1::createCommands()
                          this);
     new HistoryFileDrops(*this, *files_);
     csv_ = new CsvCommands(DocumentContext{list_, state_, *this, platform_, library_}, *editing_,
-                           *panel_, this);
+                           listUndo_, *panel_, this);
     reports_ = std::make_unique<Reports>(list_, *panel_, state_, *this, platform_);
     reportCommands_ = new ReportCommands(*reports_, *editing_, *panel_, list_, this);
     foundFiles_ = new FoundFilesWindow(library_, this);
@@ -334,6 +386,8 @@ void Form1::routeCommands()
     route("mnuPrint", [this] { reportCommands_->mnuPrint_Click(); });
     route("mnuAddHistEvent", [this] { editing_->mnuAddHistEvent_Click(); });
     route("mnuDelHistEvent", [this] { editing_->mnuDelHistEvent_Click(); });
+    route("mnuUndo", [this] { editing_->mnuUndo_Click(); });
+    route("mnuRedo", [this] { editing_->mnuRedo_Click(); });
     route("mnuDetailed", [this] { reportCommands_->mnuDetailed_Click(); });
     route("mnuViewPrint", [this] { reportCommands_->mnuViewPrint_Click(); });
     route("mnuPrintSelectedEvent", [this] { reportCommands_->mnuPrintSelectedEvent_Click(); });
@@ -536,6 +590,9 @@ void Form1::Load_ToolBar()
         buttonsWidth += std::round((widget ? widget->sizeHint().width() : 0) * twipsPerPixel(dpi));
     }
     toolbarButtonsWidth_ = static_cast<int>(buttonsWidth);
+    // However narrow the window, the selector has room beside the buttons and ends with the list.
+    Toolbar1->setMinimumWidth(Toolbar1->sizeHint().width() + Combo1->minimumSizeHint().width() +
+                              twipsToPixels(FormDesign::kMargin, dpi));
     // The found-files selector sits on the toolbar, in front of its buttons.
     const QWidget* lastButton = Toolbar1->widgetForAction(last);
     const int top = (lastButton ? lastButton->y() : 0) + twipsToPixels(15, dpi);
@@ -571,11 +628,9 @@ void Form1::Form_Resize()
     splitter_->setSizes({listHeight, std::max(available - listHeight, 0)});
 
     // In a narrow window the selector stops at the toolbar's buttons rather than hide them, and
-    // gives up width rather than reach past the list.
-    const QList<QAction*> buttons = Toolbar1->actions();
-    const QWidget* lastButton =
-        buttons.isEmpty() ? nullptr : Toolbar1->widgetForAction(buttons.constLast());
-    const int buttonsEnd = lastButton ? lastButton->geometry().right() + 1 : 0;
+    // gives up width rather than reach past the list. The buttons' extent is the toolbar's own
+    // measure: their places are not yet laid out when the window is first shown.
+    const int buttonsEnd = Toolbar1->sizeHint().width();
     const int listEnd = ListView1->mapTo(this, QPoint(ListView1->width(), 0)).x() -
                         Toolbar1->mapTo(this, QPoint(0, 0)).x();
     const int left =
@@ -644,8 +699,8 @@ void Form1::showAndActivate()
 
 void Form1::Toolbar1_ButtonClick(const QString& key)
 {
-    const bool needsDocument =
-        key == u"AddEvent" || key == u"DeleteEvent" || key == u"SaveFile" || key == u"Print";
+    const bool needsDocument = key == u"AddEvent" || key == u"DeleteEvent" || key == u"Undo" ||
+                               key == u"Redo" || key == u"SaveFile" || key == u"Print";
     if (needsDocument && panel_->isLocked())
         return;
     if (key == u"NewFile")
@@ -656,6 +711,10 @@ void Form1::Toolbar1_ButtonClick(const QString& key)
         editing_->mnuAddHistEvent_Click();
     else if (key == u"DeleteEvent")
         editing_->mnuDelHistEvent_Click();
+    else if (key == u"Undo")
+        editing_->mnuUndo_Click();
+    else if (key == u"Redo")
+        editing_->mnuRedo_Click();
     else if (key == u"SaveFile")
         files_->mnuSave_Click();
     else if (key == u"Print")

@@ -7,6 +7,7 @@
 #include "document_view.h"
 #include "event_list_model.h"
 #include "heading_images_model.h"
+#include "list_undo.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -41,6 +42,7 @@ public:
 
     DocumentState& state() { return state_; }
     EventListModel& list() { return list_; }
+    ListUndo& listUndo() { return listUndo_; }
     EditPanel& panel() { return *panel_; }
     EventEditing& editing() { return *editing_; }
     FileCommands& files() { return *files_; }
@@ -105,6 +107,8 @@ private:
     void createStatusBar();
     void createCommands();
     void showScanRunning(bool running);
+    void createUndoEntries(QMenu* edit);
+    void showUndoSteps();
     void routeCommands();
     QAction* action(const char* name) const;
     QAction* addMenuEntry(QMenu* menu, const char* name, const QString& caption);
@@ -113,6 +117,7 @@ private:
     PlatformServices& platform_;
     DocumentState state_;
     EventListModel list_;
+    ListUndo listUndo_{list_};
     HeadingImagesModel headings_;
     EditPanel* panel_ = nullptr;
     ChronelLibrary library_{platform_};

@@ -75,6 +75,29 @@ QIcon questionMark()
     });
 }
 
+// An arrow that turns back to the left; mirrored, one that turns on to the right.
+QIcon turningArrow(bool back)
+{
+    return drawn([back](QPainter& painter) {
+        if (!back) {
+            painter.translate(kSize, 0);
+            painter.scale(-1, 1);
+        }
+        const QColor colour(40, 100, 180);
+        QPainterPath bend;
+        bend.moveTo(13.5, 13);
+        bend.cubicTo(13.5, 7, 10, 6, 5, 6);
+        painter.setPen(QPen(colour, 2.2, Qt::SolidLine, Qt::RoundCap));
+        painter.drawPath(bend);
+        QPainterPath head;
+        head.moveTo(1, 6);
+        head.lineTo(6.5, 1.5);
+        head.lineTo(6.5, 10.5);
+        head.closeSubpath();
+        painter.fillPath(head, colour);
+    });
+}
+
 QIcon themed(const char* name, QStyle::StandardPixmap fallback)
 {
     return QIcon::fromTheme(QLatin1StringView(name), QApplication::style()->standardIcon(fallback));
@@ -101,6 +124,10 @@ QIcon toolbarImage(int index)
         return QIcon::fromTheme(QStringLiteral("list-remove"), sign(false));
     case Stop:
         return themed("process-stop", QStyle::SP_BrowserStop);
+    case Undo:
+        return QIcon::fromTheme(QStringLiteral("edit-undo"), turningArrow(true));
+    case Redo:
+        return QIcon::fromTheme(QStringLiteral("edit-redo"), turningArrow(false));
     default:
         return {};
     }

@@ -1,5 +1,5 @@
 // The window's two image lists, drawn here so the program needs no image files: toolbar images
-// 1 to 12, and column heading images 1 to 6 (5 a down arrow, 6 an up arrow).
+// 1 to 14, and column heading images 1 to 6 (5 a down arrow, 6 an up arrow).
 #pragma once
 
 #include <QIcon>
@@ -15,7 +15,9 @@ enum Toolbar
     Help = 5,
     Add = 10,
     Delete = 11,
-    Stop = 12
+    Stop = 12,
+    Undo = 13,
+    Redo = 14
 };
 enum Heading
 {

@@ -3,6 +3,7 @@
 
 #include <QPersistentModelIndex>
 #include <algorithm>
+#include <set>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -143,6 +144,91 @@ TEST_F(EventListModelTest, PositionsAndColumnsThatHoldNothingAreRefused)
     EXPECT_EQ(changes,
               (QList<QModelIndex>{list.index(0, SubItem::Place), list.index(0, SubItem::Place)}));
     EXPECT_EQ(list.data(list.index(0, SubItem::Place)), QVariant(u"York"_s));
+}
+
+// Each row keeps its identity through sorting, and a row put back under its identity is found
+// by it again; identities are never given twice.
+TEST_F(EventListModelTest, RowsKeepTheirIdentityThroughSortsAndRemovals)
+{
+    appendTitles({u"c"_s, u"a"_s, u"b"_s});
+    const std::vector<EventListModel::RowId> loaded = list.rowOrder();
+    ASSERT_EQ(loaded.size(), 3u);
+    EXPECT_EQ(std::set(loaded.begin(), loaded.end()).size(), 3u);
+    EXPECT_EQ(std::count(loaded.begin(), loaded.end(), EventListModel::kNoRow), 0);
+
+    sortBy(SubItem::Title, Qt::AscendingOrder);
+    EXPECT_EQ(list.rowOrder(), (std::vector{loaded[1], loaded[2], loaded[0]}));
+    EXPECT_EQ(list.positionOfRow(loaded[0]), 3);
+
+    const HistoryEvent taken = list.eventAt(1);
+    ASSERT_TRUE(list.removeRowAt(1));
+    EXPECT_EQ(list.positionOfRow(loaded[1]), -1);
+    list.insertEvents(2, {taken}, {loaded[1]});
+    EXPECT_EQ(column(SubItem::Title), (QStringList{u"b"_s, u"a"_s, u"c"_s}));
+    EXPECT_EQ(list.positionOfRow(loaded[1]), 2);
+
+    const std::vector<EventListModel::RowId> fresh = list.newRowIds(2);
+    for (const EventListModel::RowId id : fresh)
+        EXPECT_EQ(std::count(loaded.begin(), loaded.end(), id), 0);
+    EXPECT_NE(fresh[0], fresh[1]);
+    EXPECT_EQ(list.positionOfRow(EventListModel::kNoRow), -1);
+}
+
+TEST_F(EventListModelTest, AnOrderOfTheRowsIsRestoredOnlyWhenItNamesEachRowOnce)
+{
+    appendTitles({u"a"_s, u"b"_s, u"c"_s});
+    const std::vector<EventListModel::RowId> ids = list.rowOrder();
+    const QPersistentModelIndex eventA = list.index(0, SubItem::Place);
+    const std::vector<EventListModel::RowId> refused[] = {
+        {ids[0], ids[1]},
+        {ids[0], ids[1], ids[1]},
+        {ids[0], ids[1], ids[2], ids[2]},
+        {ids[0], ids[1], ids[2] + 100},
+    };
+    for (const auto& order : refused) {
+        EXPECT_FALSE(list.restoreRowOrder(order));
+        EXPECT_EQ(list.rowOrder(), ids);
+    }
+    EXPECT_TRUE(list.restoreRowOrder({ids[2], ids[0], ids[1]}));
+    EXPECT_EQ(column(SubItem::Title), (QStringList{u"c"_s, u"a"_s, u"b"_s}));
+    EXPECT_EQ(eventA.row(), 1);
+}
+
+// A moved row keeps its identity and its persistent indexes, in either direction; the other
+// rows keep their order.
+TEST_F(EventListModelTest, MovingARowKeepsTheOthersInOrder)
+{
+    const struct
+    {
+        int from, to;
+        QStringList titles;
+    } moves[] = {
+        {1, 4, {u"b"_s, u"c"_s, u"d"_s, u"a"_s}}, {4, 1, {u"d"_s, u"a"_s, u"b"_s, u"c"_s}},
+        {2, 3, {u"a"_s, u"c"_s, u"b"_s, u"d"_s}}, {3, 2, {u"a"_s, u"c"_s, u"b"_s, u"d"_s}},
+        {2, 2, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}}, {2, 5, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}},
+    };
+    for (const auto& move : moves) {
+        list.removeAllRows();
+        appendTitles({u"a"_s, u"b"_s, u"c"_s, u"d"_s});
+        const EventListModel::RowId moved = list.rowId(move.from);
+        const QPersistentModelIndex index = list.index(move.from - 1, SubItem::Title);
+        list.moveEvent(move.from, move.to);
+        EXPECT_EQ(column(SubItem::Title), move.titles) << move.from << " to " << move.to;
+        if (list.isValidPosition(move.to)) {
+            EXPECT_EQ(list.positionOfRow(moved), move.to);
+            EXPECT_EQ(index.row(), move.to - 1);
+        }
+    }
+}
+
+TEST_F(EventListModelTest, RowsAreRemovedAsABlockOnlyWhenAllOfThemExist)
+{
+    appendTitles({u"a"_s, u"b"_s, u"c"_s, u"d"_s});
+    for (const auto& [position, count] : {std::pair{0, 1}, {4, 2}, {2, 0}, {5, 1}})
+        EXPECT_FALSE(list.removeEvents(position, count)) << position << ", " << count;
+    EXPECT_EQ(list.count(), 4);
+    EXPECT_TRUE(list.removeEvents(2, 2));
+    EXPECT_EQ(column(SubItem::Title), (QStringList{u"a"_s, u"d"_s}));
 }
 
 } // namespace

@@ -4,60 +4,29 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class StoreEditPanelTest : public DocumentTest
+QStringList textsOf(const HistoryEvent& event)
 {
-protected:
-    void SetUp() override
-    {
-        appendEvents({{.title = u"Early"_s, .startDate = u"1800"_s},
-                      {.title = u"Late"_s, .startDate = u"2 Mar 1900"_s}});
-        list.setSortColumn(SubItem::SortKey);
-        state.FileChanged = false;
-        state.DetailsSaved = false;
-    }
-
-    QStringList row(int position) const
-    {
-        QStringList texts;
-        for (const int subItem : {0, 1, 2, 3, 4, 5, 8})
-            texts.append(list.subItem(position, subItem));
-        return texts;
-    }
-};
-
-TEST_F(StoreEditPanelTest, ANewEventTakesItsSortedPlaceWithTheKeyOfItsStartDate)
-{
-    state.SelectedIndex = -1;
-    const int position = StoreEditPanel(list, state,
-                                        {u"Battle"_s, u"15 Jun 1850"_s, u"16 Jun 1850"_s, u"York"_s,
-                                         u"first\r\nsecond"_s, u"Annals"_s});
-    EXPECT_EQ(position, 2);
-    EXPECT_EQ(list.count(), 3);
-    EXPECT_EQ(row(2), (QStringList{u"Battle"_s, u"15 Jun 1850"_s, u"16 Jun 1850"_s, u"York"_s,
-                                   u"first\r\nsecond"_s, u"Annals"_s, u"18500615"_s}));
-    EXPECT_EQ(column(SubItem::Title), (QStringList{u"Early"_s, u"Battle"_s, u"Late"_s}));
-    EXPECT_TRUE(state.FileChanged);
-    EXPECT_TRUE(state.DetailsSaved);
-    EXPECT_EQ(state.SelectedIndex, -1);
+    QStringList texts;
+    for (const HistoryEvent::Field field :
+         {HistoryEvent::Title, HistoryEvent::StartDate, HistoryEvent::EndDate, HistoryEvent::Place,
+          HistoryEvent::Notes, HistoryEvent::Source, HistoryEvent::SortKey, HistoryEvent::SubTag})
+        texts.append(event.text(field));
+    return texts;
 }
 
-TEST_F(StoreEditPanelTest, AChangedEventGetsTheSameKeyAsANewOneAndMovesToItsPlace)
+TEST(StoredEventTest, ANewEventGetsTheKeyOfItsStartDate)
 {
-    state.SelectedIndex = 1;
-    const int position =
-        StoreEditPanel(list, state, {u"Battle"_s, u"15 Jun 1950"_s, u""_s, u""_s, u""_s, u""_s});
-    EXPECT_EQ(position, 2);
-    EXPECT_EQ(list.count(), 2);
-    EXPECT_EQ(row(2), (QStringList{u"Battle"_s, u"15 Jun 1950"_s, u""_s, u""_s, u""_s, u""_s,
-                                   u"19500615"_s}));
-    EXPECT_EQ(column(SubItem::Title), (QStringList{u"Late"_s, u"Battle"_s}));
-    EXPECT_TRUE(state.FileChanged);
-    EXPECT_TRUE(state.DetailsSaved);
+    const HistoryEvent stored =
+        StoredEvent({}, {u"Battle"_s, u"15 Jun 1850"_s, u"16 Jun 1850"_s, u"York"_s,
+                         u"first\r\nsecond"_s, u"Annals"_s, u"tag"_s});
+    EXPECT_EQ(textsOf(stored),
+              (QStringList{u"Battle"_s, u"15 Jun 1850"_s, u"16 Jun 1850"_s, u"York"_s,
+                           u"first\r\nsecond"_s, u"Annals"_s, u"18500615"_s, u"tag"_s}));
 }
 
 // A file keeps no outer blanks of any text, so the list keeps none either; tabs and line
 // breaks are content.
-TEST_F(StoreEditPanelTest, EveryTextLosesItsOuterBlanks)
+TEST(StoredEventTest, EveryTextLosesItsOuterBlanks)
 {
     const std::pair<QString, QString> titles[] = {
         {u"  Word  "_s, u"Word"_s},
@@ -65,53 +34,38 @@ TEST_F(StoreEditPanelTest, EveryTextLosesItsOuterBlanks)
         {u"\tTabbed\t"_s, u"\tTabbed\t"_s},
     };
     for (const auto& [typed, stored] : titles) {
-        state.SelectedIndex = -1;
-        const int position = StoreEditPanel(list, state,
-                                            {typed, u" 15 Jun 1850 "_s, u"1851 "_s, u"York   "_s,
-                                             u"  indented\r\n"_s, u" Annals "_s});
-        EXPECT_EQ(row(position), (QStringList{stored, u"15 Jun 1850"_s, u"1851"_s, u"York"_s,
-                                              u"indented\r\n"_s, u"Annals"_s, u"18500615"_s}))
+        EXPECT_EQ(textsOf(StoredEvent({}, {typed, u" 15 Jun 1850 "_s, u"1851 "_s, u"York   "_s,
+                                           u"  indented\r\n"_s, u" Annals "_s, u" tag "_s})),
+                  (QStringList{stored, u"15 Jun 1850"_s, u"1851"_s, u"York"_s, u"indented\r\n"_s,
+                               u"Annals"_s, u"18500615"_s, u"tag"_s}))
             << '"' << typed.toStdString() << '"';
-        list.removeRowAt(position);
     }
 }
 
-TEST_F(StoreEditPanelTest, AnEmptyStartDateSortsAfterEveryDateBeforeTheYear3000)
+TEST(StoredEventTest, AnEmptyStartDateGetsTheKeyAfterEveryDateBeforeTheYear3000)
 {
-    appendEvents({{.title = u"Last dated"_s, .startDate = u"31 Dec 2999"_s}});
-    state.SelectedIndex = -1;
-    const int position = StoreEditPanel(list, state, TypedEvent{.title = u"Undated"_s});
-    EXPECT_EQ(list.subItem(position, SubItem::SortKey), u"30000000"_s);
-    EXPECT_EQ(position, 4);
-    list.setSortOrder(Qt::DescendingOrder);
-    EXPECT_EQ(list.title(1), u"Undated"_s);
+    EXPECT_EQ(StoredEvent({}, TypedEvent{.title = u"Undated"_s}).text(HistoryEvent::SortKey),
+              u"30000000"_s);
 }
 
-TEST_F(StoreEditPanelTest, ARowThatNoLongerExistsIsSkippedButTheFlagsAreSet)
+// A changed event keeps what its file held beside the texts, and each date the file stored
+// while its text stays the one loaded with it.
+TEST(StoredEventTest, AChangedEventKeepsItsFileBytesAndTheDatesWhoseTextsStay)
 {
-    for (const int selected : {0, 3, 32767}) {
-        state.SelectedIndex = selected;
-        state.FileChanged = false;
-        state.DetailsSaved = false;
-        EXPECT_EQ(
-            StoreEditPanel(list, state, TypedEvent{.title = u"Gone"_s, .startDate = u"1700"_s}),
-            -1);
-        EXPECT_EQ(column(SubItem::Title), (QStringList{u"Early"_s, u"Late"_s})) << selected;
-        EXPECT_TRUE(state.FileChanged);
-        EXPECT_TRUE(state.DetailsSaved);
-    }
-}
-
-TEST_F(StoreEditPanelTest, SwitchesSortingOnByTheCurrentColumnAndDirection)
-{
-    list.setSortColumn(SubItem::Title);
-    list.setSortOrder(Qt::DescendingOrder);
-    ASSERT_FALSE(list.isSorted());
-    state.SelectedIndex = -1;
-    EXPECT_EQ(StoreEditPanel(list, state, TypedEvent{.title = u"Kilo"_s, .startDate = u"1700"_s}),
-              2);
-    EXPECT_TRUE(list.isSorted());
-    EXPECT_EQ(column(SubItem::Title), (QStringList{u"Late"_s, u"Kilo"_s, u"Early"_s}));
+    EventFileBytes bytes;
+    bytes.startDate = {100, 0, 1};
+    bytes.endDate = {200, 0, 2};
+    bytes.startDateStored = bytes.endDateStored = true;
+    bytes.afterPlace = {1, 2, 3, 4, 5, 6, 7, 8};
+    const HistoryEvent loaded(
+        HistoryEvent::Texts{u"Old", u"1 Jan 1900", u"2 Jan 1900", u"", u"", u"", u"19000101", u""},
+        bytes);
+    const HistoryEvent changed =
+        StoredEvent(loaded, {u"New"_s, u"1 Jan 1900"_s, u"3 Jan 1900"_s, u""_s, u""_s, u""_s});
+    EXPECT_EQ(changed.text(HistoryEvent::Title), u"New"_s);
+    EXPECT_EQ(changed.storedDate(HistoryEvent::StartDate), bytes.startDate);
+    EXPECT_EQ(changed.storedDate(HistoryEvent::EndDate), std::nullopt);
+    EXPECT_EQ(changed.fileBytes().afterPlace, bytes.afterPlace);
 }
 
 } // namespace

@@ -142,6 +142,25 @@ TEST_F(CsvCommandsTest, WhatIsExportedImportsAsTheSameEvents)
     }
 }
 
+TEST_F(CsvCommandsTest, AnImportIsOneStepThatUndoesToTheListAsItWas)
+{
+    triggerMenu("mnuNew");
+    openDocument({{u"Treaty"_s, u"1850"_s}, {u"Battle"_s, u"1066"_s}});
+    const QList<QStringList> before = rows();
+    const QString csv = path("more.csv");
+    writeFile(csv, (kHeader + u"Armistice,11 Nov 1918\r\nSiege,1453\r\n"_s).toUtf8());
+    importFrom(csv);
+    const QList<QStringList> imported = rows();
+    ASSERT_EQ(imported.size(), 4);
+
+    triggerMenu("mnuUndo");
+    EXPECT_EQ(rows(), before);
+    EXPECT_FALSE(form.state().FileChanged);
+    triggerMenu("mnuRedo");
+    EXPECT_EQ(rows(), imported);
+    EXPECT_TRUE(form.state().FileChanged);
+}
+
 TEST_F(CsvCommandsTest, ExportOffersACsvFileBesideTheHistoryFileAndAsksBeforeReplacing)
 {
     loadHistoryFile("Irish history.hst", {{"Rising", {1916, 4, 24}}});

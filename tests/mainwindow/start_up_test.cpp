@@ -48,12 +48,13 @@ TEST_F(FormTest, TheToolbarOffersItsButtonsByKeyInOrder)
             toolTips.append(button->toolTip());
         }
     }
-    EXPECT_EQ(keys, (QStringList{u"NewFile"_s, u"OpenFile"_s, u"AddEvent"_s, u"DeleteEvent"_s,
-                                 u"SaveFile"_s, u"Print"_s, u"Help"_s, u"CancelScan"_s}));
-    EXPECT_EQ(toolTips,
-              (QStringList{u"New File"_s, u"Open File"_s, u"Add Event"_s, u"Delete Event"_s,
-                           u"Save File"_s, u"Print"_s, u"Help"_s, u"Cancel Scan (Esc)"_s}));
-    EXPECT_EQ(form.Toolbar1->actions().size(), 13);
+    EXPECT_EQ(keys,
+              (QStringList{u"NewFile"_s, u"OpenFile"_s, u"AddEvent"_s, u"DeleteEvent"_s, u"Undo"_s,
+                           u"Redo"_s, u"SaveFile"_s, u"Print"_s, u"Help"_s, u"CancelScan"_s}));
+    EXPECT_EQ(toolTips, (QStringList{u"New File"_s, u"Open File"_s, u"Add Event"_s,
+                                     u"Delete Event"_s, u"Undo"_s, u"Redo"_s, u"Save File"_s,
+                                     u"Print"_s, u"Help"_s, u"Cancel Scan (Esc)"_s}));
+    EXPECT_EQ(form.Toolbar1->actions().size(), 16);
     // Only a scan under way can be cancelled.
     EXPECT_FALSE(action("CancelScan")->isEnabled());
 }

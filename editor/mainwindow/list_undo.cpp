@@ -1,0 +1,283 @@
+#include "list_undo.h"
+
+#include "store_edit_panel.h"
+
+#include <QUndoCommand>
+#include <algorithm>
+#include <iterator>
+#include <ranges>
+#include <unordered_set>
+
+namespace {
+
+using RowId = EventListModel::RowId;
+
+// One step of the list. What it does runs marked as a step's, so that only the re-sorts made by
+// something else count as the user's.
+class ListStep : public QUndoCommand
+{
+public:
+    ListStep(ListStepContext& context, const QString& text) : QUndoCommand(text), context_(context)
+    {}
+
+    void redo() final
+    {
+        run([this] { return apply(); });
+    }
+    void undo() final
+    {
+        const bool exact = context_.resorts == resortsWhenRun_;
+        run([this, exact] { return takeBack(exact); });
+    }
+    // The row the step left changed or put back; kNoRow when it left none.
+    RowId shownRow() const { return shownRow_; }
+
+protected:
+    EventListModel& list() const { return context_.list; }
+    virtual RowId apply() = 0;
+    // `exact`: the list is as the step left it, so that its order before can come back too.
+    virtual RowId takeBack(bool exact) = 0;
+
+private:
+    template <typename Action> void run(Action action)
+    {
+        context_.stepRunning = true;
+        shownRow_ = action();
+        context_.stepRunning = false;
+        resortsWhenRun_ = context_.resorts;
+    }
+
+    ListStepContext& context_;
+    quint64 resortsWhenRun_ = 0;
+    RowId shownRow_ = EventListModel::kNoRow;
+};
+
+// The list's order before a step that sorts it. The whole order is kept only when the sort
+// moved rows other than the step's own, as the first sort of a list in its file's order does;
+// otherwise the own row's place is enough.
+class OrderBefore
+{
+public:
+    // Changes the row `own` (adds or replaces it) and sorts the list, as Accept does.
+    template <typename Change> void changeAndSort(EventListModel& list, RowId own, Change change)
+    {
+        order_ = list.rowOrder();
+        sorted_ = list.isSorted();
+        ownPosition_ = list.positionOfRow(own);
+        change();
+        list.switchSortingOn();
+        const auto others = [own](RowId id) { return id != own; };
+        if (std::ranges::equal(order_ | std::views::filter(others),
+                               list.rowOrder() | std::views::filter(others)))
+            order_ = {};
+    }
+
+    // Puts the list back in its order before the step, the own row back in or out of it.
+    void restore(EventListModel& list, RowId own) const
+    {
+        if (!order_.empty())
+            list.restoreRowOrder(order_);
+        else if (ownPosition_ != -1)
+            list.moveEvent(list.positionOfRow(own), ownPosition_);
+        if (!sorted_)
+            list.switchSortingOff();
+    }
+
+private:
+    std::vector<RowId> order_;
+    bool sorted_ = false;
+    int ownPosition_ = -1;
+};
+
+class AddStep final : public ListStep
+{
+public:
+    AddStep(ListStepContext& context, HistoryEvent event)
+        : ListStep(context, QStringLiteral("Add Event")), event_(std::move(event)),
+          id_(context.list.newRowIds(1).front())
+    {}
+
+private:
+    RowId apply() override
+    {
+        orderBefore_.changeAndSort(
+            list(), id_, [this] { list().insertEvents(list().count() + 1, {event_}, {id_}); });
+        return id_;
+    }
+    RowId takeBack(bool exact) override
+    {
+        list().removeRowAt(list().positionOfRow(id_));
+        if (exact)
+            orderBefore_.restore(list(), id_);
+        return EventListModel::kNoRow;
+    }
+
+    const HistoryEvent event_;
+    const RowId id_;
+    OrderBefore orderBefore_;
+};
+
+class ChangeStep final : public ListStep
+{
+public:
+    ChangeStep(ListStepContext& context, int position, HistoryEvent changed)
+        : ListStep(context, QStringLiteral("Change Event")), id_(context.list.rowId(position)),
+          before_(context.list.eventAt(position)), after_(std::move(changed))
+    {}
+
+private:
+    RowId apply() override
+    {
+        orderBefore_.changeAndSort(
+            list(), id_, [this] { list().replaceEvent(list().positionOfRow(id_), after_); });
+        return id_;
+    }
+    RowId takeBack(bool exact) override
+    {
+        list().replaceEvent(list().positionOfRow(id_), before_);
+        if (exact)
+            orderBefore_.restore(list(), id_);
+        else if (list().isSorted())
+            list().switchSortingOn();
+        return id_;
+    }
+
+    const RowId id_;
+    const HistoryEvent before_;
+    const HistoryEvent after_;
+    OrderBefore orderBefore_;
+};
+
+class DeleteStep final : public ListStep
+{
+public:
+    DeleteStep(ListStepContext& context, int position)
+        : ListStep(context, QStringLiteral("Delete Event")), id_(context.list.rowId(position)),
+          event_(context.list.eventAt(position))
+    {}
+
+private:
+    RowId apply() override
+    {
+        positionBefore_ = list().positionOfRow(id_);
+        list().removeRowAt(positionBefore_);
+        return EventListModel::kNoRow;
+    }
+    RowId takeBack(bool exact) override
+    {
+        list().insertEvents(std::min(positionBefore_, list().count() + 1), {event_}, {id_});
+        if (!exact && list().isSorted())
+            list().switchSortingOn();
+        return id_;
+    }
+
+    const RowId id_;
+    const HistoryEvent event_;
+    int positionBefore_ = -1;
+};
+
+class ImportStep final : public ListStep
+{
+public:
+    ImportStep(ListStepContext& context, std::vector<HistoryEvent> events)
+        : ListStep(context, QStringLiteral("Import Events")), events_(std::move(events)),
+          ids_(context.list.newRowIds(events_.size()))
+    {}
+
+private:
+    // The events join the list and are sorted in with it, as added events are.
+    RowId apply() override
+    {
+        orderBefore_ = list().rowOrder();
+        sortedBefore_ = list().isSorted();
+        list().insertEvents(list().count() + 1, events_, ids_);
+        list().switchSortingOn();
+        return EventListModel::kNoRow;
+    }
+    // The events are gathered at the end of the list and taken out as a block; the rest goes
+    // back to its order before when nothing else has re-sorted the list since.
+    RowId takeBack(bool exact) override
+    {
+        const std::unordered_set<RowId> imported(ids_.begin(), ids_.end());
+        std::vector<RowId> importedLast;
+        importedLast.reserve(list().rowOrder().size());
+        std::ranges::copy_if(list().rowOrder(), std::back_inserter(importedLast),
+                             [&imported](RowId id) { return !imported.contains(id); });
+        importedLast.insert(importedLast.end(), ids_.begin(), ids_.end());
+        list().restoreRowOrder(importedLast);
+        const int count = static_cast<int>(ids_.size());
+        list().removeEvents(list().count() - count + 1, count);
+        if (exact) {
+            list().restoreRowOrder(orderBefore_);
+            if (!sortedBefore_)
+                list().switchSortingOff();
+        }
+        return EventListModel::kNoRow;
+    }
+
+    const std::vector<HistoryEvent> events_;
+    const std::vector<RowId> ids_;
+    std::vector<RowId> orderBefore_;
+    bool sortedBefore_ = false;
+};
+
+} // namespace
+
+ListUndo::ListUndo(EventListModel& list, QObject* parent) : QObject(parent), context_{list}
+{
+    // A list filled anew (a new, opened or reloaded file) has no steps to take back.
+    connect(&list, &EventListModel::modelReset, &stack_, &QUndoStack::clear);
+    connect(&list, &EventListModel::layoutChanged, this, [this] {
+        if (!context_.stepRunning)
+            ++context_.resorts;
+    });
+}
+
+// The stack empties itself as it goes and tells of it; its listeners may be gone already.
+ListUndo::~ListUndo()
+{
+    stack_.blockSignals(true);
+}
+
+void ListUndo::acceptEdit(int position, const EditPanelTexts& texts)
+{
+    EventListModel& list = context_.list;
+    if (position == -1)
+        stack_.push(new AddStep(context_, StoredEvent({}, texts)));
+    else if (list.isValidPosition(position))
+        stack_.push(new ChangeStep(context_, position, StoredEvent(list.eventAt(position), texts)));
+}
+
+void ListUndo::deleteEvent(int position)
+{
+    if (context_.list.isValidPosition(position))
+        stack_.push(new DeleteStep(context_, position));
+}
+
+void ListUndo::importEvents(std::vector<HistoryEvent> events)
+{
+    if (!events.empty())
+        stack_.push(new ImportStep(context_, std::move(events)));
+}
+
+int ListUndo::undo()
+{
+    if (!stack_.canUndo())
+        return -1;
+    stack_.undo();
+    return shownPosition(stack_.index());
+}
+
+int ListUndo::redo()
+{
+    if (!stack_.canRedo())
+        return -1;
+    stack_.redo();
+    return shownPosition(stack_.index() - 1);
+}
+
+int ListUndo::shownPosition(int step) const
+{
+    const auto* taken = static_cast<const ListStep*>(stack_.command(step));
+    return context_.list.positionOfRow(taken->shownRow());
+}

@@ -1,0 +1,52 @@
+// The changes of the event list as steps on an undo stack, each of which can be taken back and
+// made again: an accepted edit that adds or changes an event (with the re-sort it makes), a
+// deletion, and a batch of events appended at once.
+#pragma once
+
+#include "event_list_model.h"
+
+#include <QObject>
+#include <QUndoStack>
+#include <vector>
+
+struct EditPanelTexts;
+
+// What the steps share. A step put back exactly as it was only while nothing but the steps has
+// re-sorted the list since; after a re-sort of the user's own (a heading click) an event comes
+// back where the present order puts it.
+struct ListStepContext
+{
+    EventListModel& list;
+    // Re-sorts of the list made by something other than a step.
+    quint64 resorts = 0;
+    bool stepRunning = false;
+};
+
+class ListUndo : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ListUndo(EventListModel& list, QObject* parent = nullptr);
+    ~ListUndo() override;
+
+    QUndoStack& stack() { return stack_; }
+
+    // Stores the panel's texts in the event at a position, or in a new event when the position
+    // is -1, and sorts the list, as Accept does: one step, "Change Event" or "Add Event".
+    void acceptEdit(int position, const EditPanelTexts& texts);
+    void deleteEvent(int position);
+    // Adds the events to the list and sorts it, as one step.
+    void importEvents(std::vector<HistoryEvent> events);
+
+    // Takes back or makes again the last step. Returns the position of the event the step left
+    // changed or put back, or -1 when it left none (or there was no step to take).
+    int undo();
+    int redo();
+
+private:
+    int shownPosition(int step) const;
+
+    ListStepContext context_;
+    QUndoStack stack_;
+};
