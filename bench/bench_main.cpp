@@ -22,6 +22,7 @@ int main(int argc, char** argv)
     registerDocumentBenchmarks();
     registerFolderWalkBenchmarks();
     registerFoundFilesBenchmarks();
+    registerFilterBenchmarks();
 #endif
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -148,3 +148,4 @@ void registerLibraryBenchmarks();
 void registerDocumentBenchmarks();
 void registerFolderWalkBenchmarks();
 void registerFoundFilesBenchmarks();
+void registerFilterBenchmarks();

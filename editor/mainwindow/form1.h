@@ -5,6 +5,7 @@
 #include "chronel_library.h"
 #include "document_state.h"
 #include "document_view.h"
+#include "event_filter_model.h"
 #include "event_list_model.h"
 #include "heading_images_model.h"
 
@@ -16,6 +17,7 @@ class EditPanel;
 class EventEditing;
 class DiskScan;
 class FileCommands;
+class FindBar;
 class FoundFilesWindow;
 class HelpCommands;
 class ReportCommands;
@@ -50,6 +52,8 @@ public:
     HelpCommands& help() { return *help_; }
     ColumnSorting& sorting() { return *sorting_; }
     HeadingImagesModel& headings() { return headings_; }
+    EventFilterModel& filter() { return filter_; }
+    FindBar& findBar() { return *findBar_; }
 
     QTreeView* ListView1 = nullptr;
     QComboBox* Combo1 = nullptr;
@@ -103,6 +107,7 @@ private:
     void createStatusBar();
     void createCommands();
     void showScanRunning(bool running);
+    void showFindBarOpen(bool open);
     void routeCommands();
     QAction* action(const char* name) const;
     QAction* addMenuEntry(QMenu* menu, const char* name, const QString& caption);
@@ -111,6 +116,8 @@ private:
     PlatformServices& platform_;
     DocumentState state_;
     EventListModel list_;
+    // The list shows the document's rows through the find bar's filter.
+    EventFilterModel filter_{list_};
     HeadingImagesModel headings_;
     EditPanel* panel_ = nullptr;
     ChronelLibrary library_{platform_};
@@ -122,6 +129,7 @@ private:
     FoundFilesWindow* foundFiles_ = nullptr;
     std::unique_ptr<HelpCommands> help_;
     std::unique_ptr<ColumnSorting> sorting_;
+    FindBar* findBar_ = nullptr;
     QWidget* surface_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QScrollArea* panelArea_ = nullptr;
