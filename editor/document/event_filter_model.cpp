@@ -54,7 +54,7 @@ EventFilterModel::EventFilterModel(EventListModel& list, QObject* parent)
 
 void EventFilterModel::setSearchText(const QString& text)
 {
-    const QString folded = foldedForSearch(QStringView(text).trimmed());
+    const QString folded = foldedForSearch(text.trimmed());
     if (folded == foldedSearch_)
         return;
     foldedSearch_ = folded;
@@ -81,7 +81,9 @@ bool EventFilterModel::isFiltering() const
 void EventFilterModel::refilter()
 {
     keptShown_.clear();
-    invalidateRowsFilter();
+    // One change of layout rather than a removal or insertion for each run of rows, which a view
+    // of a long list takes far longer to follow.
+    invalidate();
 }
 
 void EventFilterModel::keepShown(const QModelIndex& first, const QModelIndex& last)
@@ -113,13 +115,18 @@ const QString& EventFilterModel::foldedTextsOf(int sourceRow) const
         const HistoryEvent& event = list_.eventAt(sourceRow + 1);
         // A line break between the texts, which a typed search never holds, keeps a match
         // within one text.
+        constexpr HistoryEvent::Field kSearched[] = {HistoryEvent::Title, HistoryEvent::Place,
+                                                     HistoryEvent::Notes, HistoryEvent::Source};
+        qsizetype length = 0;
+        for (const HistoryEvent::Field field : kSearched)
+            length += event.field(field).size() + 1;
         QString texts;
-        for (const HistoryEvent::Field field : {HistoryEvent::Title, HistoryEvent::Place,
-                                                HistoryEvent::Notes, HistoryEvent::Source}) {
+        texts.reserve(length);
+        for (const HistoryEvent::Field field : kSearched) {
             texts += event.field(field);
             texts += u'\n';
         }
-        folded = foldedForSearch(texts);
+        folded = foldedForSearch(std::move(texts));
     }
     return folded;
 }

@@ -13,12 +13,12 @@ bool isAscii(QStringView text)
 
 } // namespace
 
-QString foldedForSearch(QStringView text)
+QString foldedForSearch(QString text)
 {
-    // Most texts are plain ASCII, where folding is lowering the letters.
+    // Most texts are plain ASCII, where folding is lowering the letters, in place.
     if (isAscii(text))
-        return text.toString().toLower();
-    const QString decomposed = text.toString().normalized(QString::NormalizationForm_KD);
+        return std::move(text).toLower();
+    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
     QString folded;
     folded.reserve(decomposed.size());
     for (const QChar c : decomposed) {

@@ -5,4 +5,4 @@
 
 // The text decomposed (NFKD) without its combining marks, then case folded, with the sharp s as
 // "ss": "Émile Straße" and "emile STRASSE" fold alike.
-QString foldedForSearch(QStringView text);
+QString foldedForSearch(QString text);

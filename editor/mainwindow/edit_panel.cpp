@@ -37,7 +37,10 @@ QLabel* makeCaption(QWidget* surface, const char* name, const QString& text)
     return label;
 }
 
-// A line in a smaller type than the boxes, which never widens the column it stands in.
+// A line in a smaller type than the boxes, which never widens the column it stands in. It keeps
+// room for two lines, so that the panel does not move when a longer text takes both. It does not
+// wrap by itself: a label whose height follows its width has the scrolling panel take its
+// preferred height rather than the height it is given.
 QLabel* makeDateHint(QWidget* surface, const char* name)
 {
     auto* hint = new QLabel(surface);
@@ -45,9 +48,9 @@ QLabel* makeDateHint(QWidget* surface, const char* name)
     QFont font = hint->font();
     font.setPointSizeF(font.pointSizeF() * 0.9);
     hint->setFont(font);
-    hint->setWordWrap(true);
-    hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    hint->setMinimumHeight(hint->fontMetrics().lineSpacing());
+    hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    hint->setFixedHeight(2 * hint->fontMetrics().lineSpacing());
     return hint;
 }
 
@@ -231,7 +234,11 @@ void EditPanel::showLackedCharacters()
 
 void EditPanel::showDateHint(const QLineEdit* dateBox, QLabel* hint)
 {
-    hint->setText(DateHintText(dateBox->text()));
+    QString text = DateHintText(dateBox->text());
+    // The advice for a text that is no date goes on a second line where one line is too narrow.
+    if (hint->fontMetrics().horizontalAdvance(text) > hint->width())
+        text.replace(QStringLiteral(": type "), QStringLiteral(":\ntype "));
+    hint->setText(text);
     const bool notADate = !StorableDate(dateBox->text()).has_value();
     hint->setStyleSheet(notADate ? QStringLiteral("color: #a00000") : QString());
 }

@@ -66,6 +66,10 @@ FindBar::FindBar(EventFilterModel& filter, const EventListModel& list, QWidget* 
         makeBox(this, "ToDateEd", QStringLiteral("Start date to"), QStringLiteral("e.g. Jun 1851"));
     CountSt = new QLabel(this);
     CountSt->setObjectName(QStringLiteral("CountSt"));
+    // Room for the longest count; a longer message about a date does not widen the window.
+    CountSt->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    CountSt->setMinimumWidth(
+        CountSt->fontMetrics().horizontalAdvance(QStringLiteral("65,535 of 65,535 events")));
     PreviousBt = makeButton(this, "PreviousBt", QStringLiteral("Previous match (Shift+F3)"));
     PreviousBt->setArrowType(Qt::UpArrow);
     NextBt = makeButton(this, "NextBt", QStringLiteral("Next match (F3)"));
@@ -163,6 +167,7 @@ void FindBar::showCount()
                                locale.toString(total) +
                                (total == 1 ? QStringLiteral(" event") : QStringLiteral(" events")));
     CountSt->setStyleSheet(dateProblem_.isEmpty() ? QString() : QStringLiteral("color: #a00000"));
+    CountSt->setToolTip(CountSt->text());
 }
 
 // Escape closes the bar from any of its boxes, before the window's own Escape (Cancel) sees it;

@@ -198,12 +198,16 @@ TEST_F(StoredAsShownTest, TheHintWhileTypingTellsWhatAcceptStores)
             SCOPED_TRACE('"' + cases[i].typed.toStdString() + '"');
             answerMessages({MessageAnswer::No});
             triggerMenu("mnuAddHistEvent");
+            // A hint too wide for its line goes on two.
+            const auto hintOf = [](const QLabel* hint) {
+                return QString(hint->text()).replace(u'\n', u' ');
+            };
             EXPECT_TRUE(form.panel().StartDateHint->text().isEmpty());
             typeInto(form.panel().TitleEd, title);
             typeInto(form.panel().StartDateEd, cases[i].typed);
             typeInto(form.panel().EndDateEd, cases[i].typed);
-            const QString hint = form.panel().StartDateHint->text();
-            EXPECT_EQ(form.panel().EndDateHint->text(), hint);
+            const QString hint = hintOf(form.panel().StartDateHint);
+            EXPECT_EQ(hintOf(form.panel().EndDateHint), hint);
             platform.messages.clear();
             clickAccept();
             const bool accepted = platform.messages.isEmpty();
@@ -217,7 +221,7 @@ TEST_F(StoredAsShownTest, TheHintWhileTypingTellsWhatAcceptStores)
             const int position = titles().indexOf(title) + 1;
             EXPECT_EQ(form.list().subItem(position, 1), DisplayDateText(*cases[i].stored));
             clickRow(position);
-            EXPECT_EQ(form.panel().StartDateHint->text(), hint);
+            EXPECT_EQ(hintOf(form.panel().StartDateHint), hint);
             EXPECT_TRUE(form.state().DetailsSaved);
             EXPECT_FALSE(form.panel().differsFromShown());
         }
