@@ -6,9 +6,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 FoundFilesWindow::FoundFilesWindow(ChronelLibrary& library, QWidget* parent)
     : QWidget(parent, Qt::Window)
@@ -59,6 +62,7 @@ FoundFilesWindow::FoundFilesWindow(ChronelLibrary& library, QWidget* parent)
     connect(model_, &FoundFilesModel::summariesRead, this, [this] {
         for (int column = FoundFilesModel::Events; column < FoundFilesModel::ColumnCount; ++column)
             list->resizeColumnToContents(column);
+        widenToShowEveryColumn();
     });
 }
 
@@ -66,10 +70,26 @@ void FoundFilesWindow::showFiles(const QStringList& paths)
 {
     model_->setPaths(paths);
     list->header()->resizeSections(QHeaderView::ResizeToContents);
+    if (!isVisible() && parentWidget())
+        move(parentWidget()->frameGeometry().center() - rect().center());
     show();
     raise();
     activateWindow();
     filter->setFocus();
+}
+
+// As wide as the columns need, within the screen the window is on.
+void FoundFilesWindow::widenToShowEveryColumn()
+{
+    const int needed = list->header()->length() + list->verticalScrollBar()->sizeHint().width() +
+                       width() - list->viewport()->width();
+    const QRect available = screen()->availableGeometry();
+    const int wanted = std::min(needed, available.width());
+    if (wanted <= width())
+        return;
+    const int left =
+        std::clamp(x() - (wanted - width()) / 2, available.left(), available.right() + 1 - wanted);
+    setGeometry(left, y(), wanted, height());
 }
 
 void FoundFilesWindow::openRow(int shownRow)

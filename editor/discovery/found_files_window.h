@@ -35,6 +35,7 @@ protected:
 private:
     void openRow(int shownRow);
     void showCount();
+    void widenToShowEveryColumn();
 
     FoundFilesModel* model_ = nullptr;
     QSortFilterProxyModel* shown_ = nullptr;

@@ -382,7 +382,13 @@ void Form1::createShortcuts()
         shortcut(keys, panelArea_, Qt::WidgetWithChildrenShortcut,
                  [this] { editing_->Accept_Click(); });
     }
-    shortcut(Qt::Key_Escape, this, Qt::WindowShortcut, [this] { editing_->cExit_Click(); });
+    // Escape stops a scan under way; otherwise it cancels the edit in the panel.
+    shortcut(Qt::Key_Escape, this, Qt::WindowShortcut, [this] {
+        if (scan_->isRunning())
+            scan_->cancel();
+        else
+            editing_->cExit_Click();
+    });
     for (const QKeyCombination keys : {QKeyCombination(Qt::Key_Menu), Qt::SHIFT | Qt::Key_F10})
         shortcut(keys, ListView1, Qt::WidgetShortcut, [this] { showPopupMenuAtSelectedRow(); });
     // A control that takes the focus is scrolled into view whole, not only its text cursor.
@@ -502,7 +508,6 @@ void Form1::Form_Load()
     state_.DetailsSaved = true;
     state_.FileChanged = false;
     Load_ToolBar();
-    action("CancelScan")->setShortcut(QKeySequence(Qt::Key_Escape));
     showScanRunning(false);
     panel_->DisableTextBox();
 }
