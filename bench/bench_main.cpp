@@ -25,6 +25,7 @@ int main(int argc, char** argv)
     registerFoundFilesBenchmarks();
     registerCsvBenchmarks();
     registerListUndoBenchmarks();
+    registerFilterBenchmarks();
 #endif
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -150,3 +150,4 @@ void registerFolderWalkBenchmarks();
 void registerFoundFilesBenchmarks();
 void registerCsvBenchmarks();
 void registerListUndoBenchmarks();
+void registerFilterBenchmarks();

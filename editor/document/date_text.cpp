@@ -3,6 +3,7 @@
 #include "locale_reading.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QVarLengthArray>
 #include <array>
 #include <charconv>
@@ -210,6 +211,45 @@ std::optional<StoredDate> ReadDateText(QStringView text)
         return StoredDate{date.year(), date.month(), reading->dayGiven ? date.day() : 0};
     }
     return readDisplayForm(text);
+}
+
+std::optional<StoredDate> StorableDate(const QString& boxText)
+{
+    if (boxText.isEmpty() || boxText == u" ")
+        return StoredDate{};
+    if (boxText.trimmed().isEmpty())
+        return std::nullopt;
+    return ReadDateText(boxText);
+}
+
+namespace {
+
+// A stored date in words, naming the parts a date without a day or a year lacks.
+QString describeStoredDate(const StoredDate& date)
+{
+    const QString month = QLocale::c().monthName(date.month);
+    const QString year = QString::number(date.year);
+    if (date.month == 0)
+        return QStringLiteral("the year ") + year;
+    if (date.year == 0 && date.day == 0)
+        return month + QStringLiteral(" (no day or year)");
+    if (date.year == 0)
+        return QString::number(date.day) + u' ' + month + QStringLiteral(" (no year)");
+    if (date.day == 0)
+        return month + u' ' + year + QStringLiteral(" (no day)");
+    return DisplayDateText(date);
+}
+
+} // namespace
+
+QString DateHintText(const QString& boxText)
+{
+    const std::optional<StoredDate> date = StorableDate(boxText);
+    if (!date)
+        return QStringLiteral("not a date: type e.g. 15 Jun 1850, Jun 1850 or 1850");
+    if (*date == StoredDate{})
+        return {};
+    return QStringLiteral("stored as ") + describeStoredDate(*date);
 }
 
 namespace {

@@ -30,6 +30,13 @@ struct StoredDate
 std::optional<StoredDate> ReadDateText(QStringView text);
 // The display text of stored numbers, as loading shows them.
 QString DisplayDateText(const StoredDate& date);
+// The date a date box's text is stored as, the one rule of Accept: an empty box or a single
+// blank is the empty date, other blanks alone are no date, any other text as ReadDateText reads it.
+std::optional<StoredDate> StorableDate(const QString& boxText);
+// The line under a date box that tells what its text will be stored as: "stored as 15 Jun 1850",
+// "stored as June 1850 (no day)", "stored as the year 1850", the advice for a text that is no
+// date, or "" for the empty date.
+QString DateHintText(const QString& boxText);
 // The start-date key: yyyymmdd for a date, else a number of at least eight digits.
 QString MakeSortKey(QStringView startDateText);
 // MakeSortKey of DisplayDateText(year, month, day), made from the numbers where they name a

@@ -1,6 +1,7 @@
 #include "edit_panel.h"
 
 #include "code_page.h"
+#include "date_text.h"
 #include "form_layout.h"
 #include "history_file.h"
 
@@ -34,6 +35,23 @@ QLabel* makeCaption(QWidget* surface, const char* name, const QString& text)
     auto* label = new QLabel(text, surface);
     label->setObjectName(QLatin1StringView(name));
     return label;
+}
+
+// A line in a smaller type than the boxes, which never widens the column it stands in. It keeps
+// room for two lines, so that the panel does not move when a longer text takes both. It does not
+// wrap by itself: a label whose height follows its width has the scrolling panel take its
+// preferred height rather than the height it is given.
+QLabel* makeDateHint(QWidget* surface, const char* name)
+{
+    auto* hint = new QLabel(surface);
+    hint->setObjectName(QLatin1StringView(name));
+    QFont font = hint->font();
+    font.setPointSizeF(font.pointSizeF() * 0.9);
+    hint->setFont(font);
+    hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    hint->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    hint->setFixedHeight(2 * hint->fontMetrics().lineSpacing());
+    return hint;
 }
 
 QPushButton* makeButton(QWidget* surface, const char* name, const QString& text)
@@ -79,6 +97,8 @@ EditPanel::EditPanel(QWidget* surface) : QObject(surface)
     SourceEd = makeBox(surface, "SourceEd");
     SubTagSt = makeCaption(surface, "SubTagSt", QStringLiteral("Sub &Tag"));
     SubTagEd = makeBox(surface, "SubTagEd");
+    StartDateHint = makeDateHint(surface, "StartDateHint");
+    EndDateHint = makeDateHint(surface, "EndDateHint");
     LettersSt = makeCaption(surface, "LettersSt", {});
     LettersSt->setStyleSheet(QStringLiteral("color: #a00000"));
     LettersSt->hide();
@@ -98,6 +118,10 @@ EditPanel::EditPanel(QWidget* surface) : QObject(surface)
     connect(NotesEd, &QPlainTextEdit::textChanged, this, &EditPanel::boxTextChanged);
     for (QLineEdit* box : {TitleEd, PlaceEd, SourceEd, SubTagEd})
         connect(box, &QLineEdit::textChanged, this, &EditPanel::showLackedCharacters);
+    connect(StartDateEd, &QLineEdit::textChanged, this,
+            [this] { showDateHint(StartDateEd, StartDateHint); });
+    connect(EndDateEd, &QLineEdit::textChanged, this,
+            [this] { showDateHint(EndDateEd, EndDateHint); });
     connect(NotesEd, &QPlainTextEdit::textChanged, this, &EditPanel::showLackedCharacters);
     NotesSt->installEventFilter(this);
     nameBoxesByTheirCaptions();
@@ -207,6 +231,17 @@ void EditPanel::showLackedCharacters()
                                       : describeCharacters(lacked) +
                                             QStringLiteral(" cannot be stored in a history file"));
     LettersSt->setVisible(!lacked.empty());
+}
+
+void EditPanel::showDateHint(const QLineEdit* dateBox, QLabel* hint)
+{
+    QString text = DateHintText(dateBox->text());
+    // The advice for a text that is no date goes on a second line where one line is too narrow.
+    if (hint->fontMetrics().horizontalAdvance(text) > hint->width())
+        text.replace(QStringLiteral(": type "), QStringLiteral(":\ntype "));
+    hint->setText(text);
+    const bool notADate = !StorableDate(dateBox->text()).has_value();
+    hint->setStyleSheet(notADate ? QStringLiteral("color: #a00000") : QString());
 }
 
 void EditPanel::boxTextChanged()
@@ -344,14 +379,23 @@ void EditPanel::layOut(QWidget* surface)
     grid->setColumnMinimumWidth(0, px(kLabelWidth));
     grid->setColumnStretch(1, 1);
 
-    auto* dates = new QHBoxLayout;
-    dates->setSpacing(0);
-    dates->addWidget(StartDateEd, qRound(kStartDateWidth));
-    dates->addSpacing(px(kDatesGap));
+    // The date boxes share the width as designed; the line under each tells what it is stored as.
+    auto* dates = new QGridLayout;
+    dates->setHorizontalSpacing(0);
+    dates->setVerticalSpacing(0);
+    dates->addWidget(StartDateEd, 0, 0);
+    dates->setColumnStretch(0, qRound(kStartDateWidth));
+    dates->setColumnMinimumWidth(1, px(kDatesGap));
     EndDateSt->setMinimumWidth(px(kLabelWidth));
-    dates->addWidget(EndDateSt);
-    dates->addSpacing(px(kLabelGap));
-    dates->addWidget(EndDateEd, qRound(kEndDateWidth));
+    dates->addWidget(EndDateSt, 0, 2);
+    dates->setColumnMinimumWidth(3, px(kLabelGap));
+    dates->addWidget(EndDateEd, 0, 4);
+    dates->setColumnStretch(4, qRound(kEndDateWidth));
+    // The start date's line may run on under the end date's caption.
+    dates->addWidget(StartDateHint, 1, 0, 1, 3, Qt::AlignTop);
+    dates->addWidget(EndDateHint, 1, 4, Qt::AlignTop);
+    // The caption stands level with its box, not with the box and the line under it.
+    StartDateSt->setMinimumHeight(StartDateEd->sizeHint().height());
 
     // The buttons keep the design width unless their captions need more; both captions of
     // Accept fit, so it does not change size between them.
@@ -379,6 +423,7 @@ void EditPanel::layOut(QWidget* surface)
     };
     row(0, TitleSt, TitleEd);
     row(1, StartDateSt, nullptr);
+    grid->setAlignment(StartDateSt, Qt::AlignLeft | Qt::AlignTop);
     grid->addLayout(dates, 1, 1);
     row(2, PlaceSt, PlaceEd);
     row(3, NotesSt, NotesEd);

@@ -50,6 +50,9 @@ public:
     QLabel* NotesSt;
     QLabel* SourceSt;
     QLabel* SubTagSt;
+    // Under each date box: what its text will be stored as, kept up to date while typing.
+    QLabel* StartDateHint;
+    QLabel* EndDateHint;
     // Names the characters typed that a history file cannot store, while there are any.
     QLabel* LettersSt;
     QPushButton* Accept;
@@ -94,6 +97,7 @@ private:
     void remember();
     void boxTextChanged();
     void showLackedCharacters();
+    void showDateHint(const QLineEdit* dateBox, QLabel* hint);
     void noteInsertion(int position, int charsRemoved, int charsAdded);
     void limitNotesLength();
     bool refusesKey(QObject* box, const QKeyEvent& key) const;

@@ -8,6 +8,7 @@
 #include "event_checks.h"
 #include "event_list_model.h"
 #include "list_undo.h"
+#include "list_view_rows.h"
 #include "platform_services.h"
 #include "store_edit_panel.h"
 
@@ -77,19 +78,31 @@ void EventEditing::listReplaced()
     ClearEditFields();
 }
 
+// The view may leave events out (the find bar's filter): its rows are mapped to list positions.
+int EventEditing::selectedViewRow() const
+{
+    const QModelIndexList selected = listView_.selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.constFirst().row();
+}
+
 int EventEditing::selectedRow() const
 {
     const QModelIndexList selected = listView_.selectionModel()->selectedRows();
-    return selected.isEmpty() ? -1 : selected.constFirst().row() + 1;
+    return selected.isEmpty() ? -1 : positionOfViewRow(selected.constFirst());
 }
 
 void EventEditing::selectRow(int position)
 {
-    if (!list_.isValidPosition(position))
+    const QModelIndex row = viewRowOfPosition(*listView_.model(), list_, position);
+    if (!row.isValid())
         return;
-    const QModelIndex row = listView_.model()->index(position - 1, 0);
     listView_.selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
                                                          QItemSelectionModel::Rows);
+}
+
+void EventEditing::selectPanelEvent()
+{
+    selectRow(state_.SelectedIndex);
 }
 
 // An empty panel shows no stored event: whatever is typed into it next is a new event.
@@ -238,10 +251,11 @@ void EventEditing::ListView1_Click()
 
 bool EventEditing::ListView1_KeyDown(int key)
 {
-    if (panel_.isLocked() || selectedRow() == -1)
+    if (panel_.isLocked() || selectedViewRow() == -1)
         return false;
-    const bool down = key == Qt::Key_Down && selectedRow() < list_.count();
-    const bool up = key == Qt::Key_Up && selectedRow() > 1;
+    const int rowsShown = listView_.model()->rowCount();
+    const bool down = key == Qt::Key_Down && selectedViewRow() + 1 < rowsShown;
+    const bool up = key == Qt::Key_Up && selectedViewRow() > 0;
     // At either end of the list the key does nothing at all.
     if (!down && !up)
         return false;
@@ -249,13 +263,38 @@ bool EventEditing::ListView1_KeyDown(int key)
     if (!settlePendingEdit())
         return true;
     // Settling may have re-sorted the list: the neighbour is taken from where the list is now.
-    const int current = selectedRow();
-    const int neighbour = down ? current + 1 : current - 1;
+    const int current = selectedViewRow();
+    if (current == -1)
+        return false;
+    const int neighbour =
+        positionOfViewRow(listView_.model()->index(down ? current + 1 : current - 1, 0));
     if (!list_.isValidPosition(neighbour))
         return false;
     setSelectedIndex(neighbour);
     LoadEditFields(neighbour);
     return false;
+}
+
+void EventEditing::stepThroughList(int step)
+{
+    if (panel_.isLocked())
+        return;
+    panel_.EnableTextBox();
+    if (!settlePendingEdit())
+        return;
+    const int rowsShown = listView_.model()->rowCount();
+    if (rowsShown == 0)
+        return;
+    // Settling may have re-sorted the list: the step is taken from where the list is now.
+    const int current = selectedViewRow();
+    const int next = current == -1 ? (step > 0 ? 0 : rowsShown - 1)
+                                   : (current + step % rowsShown + rowsShown) % rowsShown;
+    const QModelIndex row = listView_.model()->index(next, 0);
+    listView_.selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+    listView_.scrollTo(row);
+    setSelectedIndex(positionOfViewRow(row));
+    LoadEditFields(state_.SelectedIndex);
 }
 
 void EventEditing::cExit_Click()

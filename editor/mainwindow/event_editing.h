@@ -20,8 +20,8 @@ class EventEditing : public QObject
     Q_OBJECT
 
 public:
-    // `listView` shows `list` row for row; every change of the list goes through `steps`;
-    // `selectorText` gives the found-files selector's text.
+    // `listView` shows `list`, or the part of it a filter leaves; every change of the list goes
+    // through `steps`; `selectorText` gives the found-files selector's text.
     EventEditing(DocumentState& state, EventListModel& list, ListUndo& steps, EditPanel& panel,
                  QAbstractItemView& listView, DocumentView& view, PlatformServices& platform,
                  std::function<QString()> selectorText, QObject* parent = nullptr);
@@ -38,6 +38,11 @@ public:
     void ListView1_Click();
     // Runs before the list moves its selection; true when the key must not reach the list.
     bool ListView1_KeyDown(int key);
+    // Loads the next (step 1) or previous (-1) event the list shows, round from its end to its
+    // start, as a click on its row would, settling an unaccepted edit first.
+    void stepThroughList(int step);
+    // Selects the event in the panel in the list, when the list shows it.
+    void selectPanelEvent();
     void cExit_Click();
     void mnuAddHistEvent_Click();
     void mnuDelHistEvent_Click();
@@ -52,6 +57,7 @@ private:
     void setSelectedIndex(int position);
     void selectRow(int position);
     int selectedRow() const;
+    int selectedViewRow() const;
     void followEditedRow();
     void refuse(const QString& message);
     bool takePlainLetters(EditPanelTexts& texts);

@@ -7,6 +7,7 @@
 #include "edit_panel.h"
 #include "event_editing.h"
 #include "file_commands.h"
+#include "find_bar.h"
 #include "form_layout.h"
 #include "found_files_window.h"
 #include "help_commands.h"
@@ -97,7 +98,7 @@ Form1::Form1(PlatformServices& platform, QWidget* parent)
     };
     connect(&listUndo_.stack(), &QUndoStack::cleanChanged, this,
             [this](bool clean) { state_.FileChanged = !clean; });
-    headings_.setSourceModel(&list_);
+    headings_.setSourceModel(&filter_);
 
     auto* central = new QWidget(this);
     auto* centralLayout = new QVBoxLayout(central);
@@ -199,9 +200,12 @@ void Form1::layOutSurface(QWidget* panelSurface)
     splitter_->addWidget(panelArea_);
     splitter_->installEventFilter(this);
 
+    findBar_ = new FindBar(filter_, list_, surface_);
+
     const int margin = twipsToPixels(FormDesign::kMargin, logicalDpi());
     auto* layout = new QVBoxLayout(surface_);
     layout->setContentsMargins(margin, margin, margin, 0);
+    layout->addWidget(findBar_);
     layout->addWidget(splitter_);
 }
 
@@ -257,6 +261,13 @@ void Form1::createMenus()
     deleteEvent->setShortcut(QKeySequence::Delete);
     deleteEvent->setShortcutContext(Qt::WidgetShortcut);
     ListView1->addAction(deleteEvent);
+    edit->addSeparator();
+    addMenuEntry(edit, "mnuFind", QStringLiteral("&Find..."))
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    addMenuEntry(edit, "mnuFindNext", QStringLiteral("Find &Next"))
+        ->setShortcut(QKeySequence(Qt::Key_F3));
+    addMenuEntry(edit, "mnuFindPrevious", QStringLiteral("Find &Previous"))
+        ->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
 
     // Two names do not match their captions: the captions decide what the entries do.
     QMenu* report = menuBar()->addMenu(QStringLiteral("&Report"));
@@ -388,6 +399,13 @@ void Form1::routeCommands()
     route("mnuDelHistEvent", [this] { editing_->mnuDelHistEvent_Click(); });
     route("mnuUndo", [this] { editing_->mnuUndo_Click(); });
     route("mnuRedo", [this] { editing_->mnuRedo_Click(); });
+    route("mnuFind", [this] { findBar_->open(); });
+    route("mnuFindNext", [this] { editing_->stepThroughList(1); });
+    route("mnuFindPrevious", [this] { editing_->stepThroughList(-1); });
+    connect(findBar_, &FindBar::stepRequested, editing_, &EventEditing::stepThroughList);
+    connect(findBar_, &FindBar::filterChanged, editing_, &EventEditing::selectPanelEvent);
+    connect(findBar_, &FindBar::openChanged, this, &Form1::showFindBarOpen);
+    showFindBarOpen(false);
     route("mnuDetailed", [this] { reportCommands_->mnuDetailed_Click(); });
     route("mnuViewPrint", [this] { reportCommands_->mnuViewPrint_Click(); });
     route("mnuPrintSelectedEvent", [this] { reportCommands_->mnuPrintSelectedEvent_Click(); });
@@ -559,6 +577,15 @@ void Form1::Form_Load()
     Load_ToolBar();
     showScanRunning(false);
     panel_->DisableTextBox();
+}
+
+// Stepping through the matches is there while the find bar is; closing it returns to the list.
+void Form1::showFindBarOpen(bool open)
+{
+    for (const char* name : {"mnuFindNext", "mnuFindPrevious"})
+        action(name)->setEnabled(open);
+    if (!open && findBar_->isAncestorOf(QApplication::focusWidget()))
+        ListView1->setFocus();
 }
 
 // While a scan runs, only it can be cancelled: the commands of the list it replaces wait.

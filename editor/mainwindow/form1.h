@@ -5,6 +5,7 @@
 #include "chronel_library.h"
 #include "document_state.h"
 #include "document_view.h"
+#include "event_filter_model.h"
 #include "event_list_model.h"
 #include "heading_images_model.h"
 #include "list_undo.h"
@@ -18,6 +19,7 @@ class EditPanel;
 class EventEditing;
 class DiskScan;
 class FileCommands;
+class FindBar;
 class FoundFilesWindow;
 class HelpCommands;
 class ReportCommands;
@@ -54,6 +56,8 @@ public:
     HelpCommands& help() { return *help_; }
     ColumnSorting& sorting() { return *sorting_; }
     HeadingImagesModel& headings() { return headings_; }
+    EventFilterModel& filter() { return filter_; }
+    FindBar& findBar() { return *findBar_; }
 
     QTreeView* ListView1 = nullptr;
     QComboBox* Combo1 = nullptr;
@@ -109,6 +113,7 @@ private:
     void showScanRunning(bool running);
     void createUndoEntries(QMenu* edit);
     void showUndoSteps();
+    void showFindBarOpen(bool open);
     void routeCommands();
     QAction* action(const char* name) const;
     QAction* addMenuEntry(QMenu* menu, const char* name, const QString& caption);
@@ -118,6 +123,8 @@ private:
     DocumentState state_;
     EventListModel list_;
     ListUndo listUndo_{list_};
+    // The list shows the document's rows through the find bar's filter.
+    EventFilterModel filter_{list_};
     HeadingImagesModel headings_;
     EditPanel* panel_ = nullptr;
     ChronelLibrary library_{platform_};
@@ -130,6 +137,7 @@ private:
     FoundFilesWindow* foundFiles_ = nullptr;
     std::unique_ptr<HelpCommands> help_;
     std::unique_ptr<ColumnSorting> sorting_;
+    FindBar* findBar_ = nullptr;
     QWidget* surface_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QScrollArea* panelArea_ = nullptr;

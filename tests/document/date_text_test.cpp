@@ -141,6 +141,30 @@ TEST(DisplayDateText, LeavesOutAbsentParts)
     EXPECT_EQ(DisplayDateText(0, 0, 0), u""_s);
 }
 
+TEST(DateHintText, NamesTheStoredDateAndWhatItLacksOrAdvisesOnAText)
+{
+    const QString notADate = u"not a date: type e.g. 15 Jun 1850, Jun 1850 or 1850"_s;
+    const ScopedLocale locale(u"de_DE"_s);
+    const std::pair<QString, QString> cases[] = {
+        {u"15 Jun 1850"_s, u"stored as 15 Jun 1850"_s},
+        {u"15. Juni 1850"_s, u"stored as 15 Jun 1850"_s},
+        {u"Jun 1850"_s, u"stored as June 1850 (no day)"_s},
+        {u"1850"_s, u"stored as the year 1850"_s},
+        {u"44"_s, u"stored as the year 44"_s},
+        {u"15 Mar"_s, u"stored as 15 March (no year)"_s},
+        {u"mar"_s, u"stored as March (no day or year)"_s},
+        {u""_s, u""_s},
+        {u" "_s, u""_s},
+        {u"  "_s, notADate},
+        {u"15 J"_s, notADate},
+        {u"31 Feb 1850"_s, notADate},
+        {u"-44"_s, notADate},
+        {u"0"_s, notADate},
+    };
+    for (const auto& [text, hint] : cases)
+        EXPECT_EQ(DateHintText(text), hint) << '"' << text.toStdString() << '"';
+}
+
 TEST(MakeSortKey, GivesDatesAsYyyymmddAndNumbersScaledAndPadded)
 {
     const std::pair<QString, QString> cases[] = {

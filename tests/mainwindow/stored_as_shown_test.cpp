@@ -5,6 +5,7 @@
 #include "sample_events.h"
 #include "scoped_locale.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <random>
@@ -173,6 +174,56 @@ TEST_F(StoredAsShownTest, AcceptedDatesShowWhatASaveAndALoadGiveBackInEveryLocal
             SCOPED_TRACE(event.title);
             for (const FileDate& date : {event.start, event.end})
                 EXPECT_EQ((StoredDate{date.year, date.month, date.day}), want);
+        }
+    }
+}
+
+// The line under a date box tells while the text is typed what Accept then stores, and says the
+// same of the stored text when the event is shown again; showing it is no change of the panel.
+TEST_F(StoredAsShownTest, TheHintWhileTypingTellsWhatAcceptStores)
+{
+    const QString notADate = u"not a date: type e.g. 15 Jun 1850, Jun 1850 or 1850"_s;
+    for (const QString& locale : {u"en_US"_s, u"de_DE"_s, u"C"_s}) {
+        SCOPED_TRACE(locale.toStdString());
+        const ScopedLocale scoped(locale);
+        openDocument();
+        std::vector<DateCase> cases = typedDates(locale);
+        const std::vector<DateCase> displayed =
+            displayedDates(static_cast<unsigned>(qHash(locale)));
+        cases.insert(cases.end(), displayed.begin(), displayed.end());
+        cases.push_back({u"15 J"_s, std::nullopt});
+        cases.push_back({u"  "_s, std::nullopt});
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const QString title = u"Event %1"_s.arg(static_cast<int>(i), 3, 10, QLatin1Char('0'));
+            SCOPED_TRACE('"' + cases[i].typed.toStdString() + '"');
+            answerMessages({MessageAnswer::No});
+            triggerMenu("mnuAddHistEvent");
+            // A hint too wide for its line goes on two.
+            const auto hintOf = [](const QLabel* hint) {
+                return QString(hint->text()).replace(u'\n', u' ');
+            };
+            EXPECT_TRUE(form.panel().StartDateHint->text().isEmpty());
+            typeInto(form.panel().TitleEd, title);
+            typeInto(form.panel().StartDateEd, cases[i].typed);
+            typeInto(form.panel().EndDateEd, cases[i].typed);
+            const QString hint = hintOf(form.panel().StartDateHint);
+            EXPECT_EQ(hintOf(form.panel().EndDateHint), hint);
+            platform.messages.clear();
+            clickAccept();
+            const bool accepted = platform.messages.isEmpty();
+            ASSERT_EQ(accepted, cases[i].stored.has_value());
+            if (!accepted) {
+                EXPECT_EQ(hint, notADate);
+                continue;
+            }
+            EXPECT_EQ(hint, DateHintText(DisplayDateText(*cases[i].stored)));
+            EXPECT_TRUE(hint.startsWith(u"stored as "_s));
+            const int position = titles().indexOf(title) + 1;
+            EXPECT_EQ(form.list().subItem(position, 1), DisplayDateText(*cases[i].stored));
+            clickRow(position);
+            EXPECT_EQ(hintOf(form.panel().StartDateHint), hint);
+            EXPECT_TRUE(form.state().DetailsSaved);
+            EXPECT_FALSE(form.panel().differsFromShown());
         }
     }
 }

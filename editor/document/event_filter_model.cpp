@@ -1,0 +1,163 @@
+#include "event_filter_model.h"
+
+#include "event_list_model.h"
+#include "search_folding.h"
+
+#include <algorithm>
+
+namespace {
+
+int dayKey(const StoredDate& date)
+{
+    return date.year * 10000 + date.month * 100 + date.day;
+}
+
+// The last day a date stands for, as a key: all of its month, or all of its year.
+int lastDayKey(const StoredDate& date)
+{
+    return date.year * 10000 + (date.month == 0 ? 12 : date.month) * 100 +
+           (date.day == 0 ? 31 : date.day);
+}
+
+} // namespace
+
+EventFilterModel::EventFilterModel(EventListModel& list, QObject* parent)
+    : QSortFilterProxyModel(parent), list_(list)
+{
+    // Connected before the proxy's own handlers, so that the keys and the rows kept in view are
+    // up to date when it filters the changed rows again.
+    connect(&list_, &EventListModel::dataChanged, this,
+            [this](const QModelIndex& first, const QModelIndex& last) {
+                for (int row = first.row(); row <= last.row(); ++row) {
+                    if (static_cast<std::size_t>(row) < keys_.size())
+                        keys_[row] = {};
+                }
+                keepShown(first, last);
+            });
+    connect(&list_, &EventListModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                if (!keys_.empty())
+                    keys_.insert(keys_.begin() + first, last - first + 1, RowKeys{});
+            });
+    connect(&list_, &EventListModel::rowsRemoved, this,
+            [this](const QModelIndex&, int first, int last) {
+                if (!keys_.empty())
+                    keys_.erase(keys_.begin() + first, keys_.begin() + last + 1);
+            });
+    connect(&list_, &EventListModel::layoutChanged, this, &EventFilterModel::forgetKeys);
+    connect(&list_, &EventListModel::modelReset, this, [this] {
+        forgetKeys();
+        keptShown_.clear();
+    });
+    setSourceModel(&list_);
+}
+
+void EventFilterModel::setSearchText(const QString& text)
+{
+    const QString folded = foldedForSearch(text.trimmed());
+    if (folded == foldedSearch_)
+        return;
+    foldedSearch_ = folded;
+    refilter();
+}
+
+void EventFilterModel::setStartDateRange(std::optional<StoredDate> from,
+                                         std::optional<StoredDate> to)
+{
+    const std::optional<int> fromDay = from ? std::optional<int>(dayKey(*from)) : std::nullopt;
+    const std::optional<int> toDay = to ? std::optional<int>(lastDayKey(*to)) : std::nullopt;
+    if (fromDay == fromDay_ && toDay == toDay_)
+        return;
+    fromDay_ = fromDay;
+    toDay_ = toDay;
+    refilter();
+}
+
+bool EventFilterModel::isFiltering() const
+{
+    return !foldedSearch_.isEmpty() || fromDay_ || toDay_;
+}
+
+void EventFilterModel::refilter()
+{
+    keptShown_.clear();
+    // One change of layout rather than a removal or insertion for each run of rows, which a view
+    // of a long list takes far longer to follow.
+    invalidate();
+}
+
+void EventFilterModel::keepShown(const QModelIndex& first, const QModelIndex& last)
+{
+    if (!isFiltering())
+        return;
+    for (int row = first.row(); row <= last.row(); ++row) {
+        if (!isKeptShown(row))
+            keptShown_.append(QPersistentModelIndex(list_.index(row, 0)));
+    }
+}
+
+void EventFilterModel::forgetKeys()
+{
+    keys_.clear();
+}
+
+EventFilterModel::RowKeys& EventFilterModel::keysOf(int sourceRow) const
+{
+    if (keys_.size() != static_cast<std::size_t>(list_.count()))
+        keys_.assign(list_.count(), RowKeys{});
+    return keys_[sourceRow];
+}
+
+const QString& EventFilterModel::foldedTextsOf(int sourceRow) const
+{
+    QString& folded = keysOf(sourceRow).foldedTexts;
+    if (folded.isNull()) {
+        const HistoryEvent& event = list_.eventAt(sourceRow + 1);
+        // A line break between the texts, which a typed search never holds, keeps a match
+        // within one text.
+        constexpr HistoryEvent::Field kSearched[] = {HistoryEvent::Title, HistoryEvent::Place,
+                                                     HistoryEvent::Notes, HistoryEvent::Source};
+        qsizetype length = 0;
+        for (const HistoryEvent::Field field : kSearched)
+            length += event.field(field).size() + 1;
+        QString texts;
+        texts.reserve(length);
+        for (const HistoryEvent::Field field : kSearched) {
+            texts += event.field(field);
+            texts += u'\n';
+        }
+        folded = foldedForSearch(std::move(texts));
+    }
+    return folded;
+}
+
+int EventFilterModel::startDayOf(int sourceRow) const
+{
+    int& day = keysOf(sourceRow).startDay;
+    if (day == kNotMade) {
+        const auto start =
+            ReadDateText(list_.eventAt(sourceRow + 1).field(HistoryEvent::StartDate));
+        day = start && start->year > 0 ? dayKey(*start) : kNoDate;
+    }
+    return day;
+}
+
+bool EventFilterModel::isKeptShown(int sourceRow) const
+{
+    return std::any_of(
+        keptShown_.cbegin(), keptShown_.cend(),
+        [sourceRow](const QPersistentModelIndex& kept) { return kept.row() == sourceRow; });
+}
+
+bool EventFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+{
+    if (!isFiltering() || sourceParent.isValid() || isKeptShown(sourceRow))
+        return true;
+    if (!foldedSearch_.isEmpty() && !foldedTextsOf(sourceRow).contains(foldedSearch_))
+        return false;
+    if (!fromDay_ && !toDay_)
+        return true;
+    const int startDay = startDayOf(sourceRow);
+    return startDay != kNoDate && (!fromDay_ || startDay >= *fromDay_) &&
+           (!toDay_ || startDay <= *toDay_);
+}
