@@ -24,6 +24,7 @@ int main(int argc, char** argv)
     registerFoundFilesBenchmarks();
 #endif
     benchmark::RunSpecifiedBenchmarks();
+    printTargetRatios();
     benchmark::Shutdown();
     return 0;
 }
