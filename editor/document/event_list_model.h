@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QByteArray>
+#include <QLocale>
 #include <vector>
 
 // The header of the file the list was loaded from, which a save writes back: its text, never
@@ -64,9 +65,23 @@ public:
     void sortBy(int column, Qt::SortOrder order);
 
 private:
+    // Each row's rank in a column's order, rows whose texts compare equal sharing one; kept in
+    // the rows' order until a row changes or the locale does, so that a turn of direction or a
+    // return to the column does not measure the texts again.
+    struct SortRanks
+    {
+        int column = -1;
+        QLocale locale;
+        int rankCount = 0;
+        std::vector<int> ofRow;
+    };
+
     void sortRows();
+    SortRanks& ranksOf(int column, HistoryEvent::Field field);
+    void forgetSortRanks() { sortRanks_.column = -1; }
 
     std::vector<HistoryEvent> rows_;
+    SortRanks sortRanks_;
     FileHeader fileHeader_;
     int sortColumn_ = 0;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
