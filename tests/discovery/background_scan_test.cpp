@@ -191,7 +191,7 @@ TEST_P(CancelScanTest, KeepsWhatWasFoundAndLeavesTheProgramUsable)
     EXPECT_EQ(form.ProgressBar1->value(), 33);
     expectListCommandsEnabled(false);
     triggerMenu("mnuNew");
-    EXPECT_EQ(form.windowTitle(), u"Annalex - newfile.hst"_s);
+    EXPECT_EQ(form.caption(), u"Annalex - newfile.hst"_s);
 
     GetParam().cancel(*this, form);
     waitForScanEnd(form);
