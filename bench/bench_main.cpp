@@ -28,6 +28,7 @@ int main(int argc, char** argv)
     registerFilterBenchmarks();
 #endif
     benchmark::RunSpecifiedBenchmarks();
+    printTargetRatios();
     benchmark::Shutdown();
     return 0;
 }

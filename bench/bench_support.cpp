@@ -1,7 +1,10 @@
 #include "bench_support.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -114,4 +117,48 @@ bool readThroughExports(const std::string& path, std::vector<char>& buffers)
         benchmark::DoNotOptimize(buffers.data());
     }
     return close_Chronel() == 0 && whole;
+}
+
+namespace {
+
+constexpr TargetRatio kTargetRatios[] = {
+    {"read_to_plain_read_cpu", "library read / plain read() into 64 KiB", "<= 4"},
+    {"load_to_library_read_cpu", "model load / library read", "<= 3"},
+    {"save_to_library_write_before_close_cpu", "save / library write (before close)", "<= 2"},
+    {"sort_to_load_cpu/title", "sort by title / load", "<= 1"},
+    {"sort_to_load_cpu/place", "sort by place / load", "<= 1"},
+    {"sort_to_load_cpu/notes", "sort by notes / load", "<= 1"},
+    {"sort_to_load_cpu/source", "sort by source / load", "<= 1"},
+    {"sort_to_load_cpu/start_date_key", "sort by date / load", "<= 1"},
+    {"bytes_per_text_byte", "heap bytes per text byte of a loaded list", "<= 2.5 (1.5)"},
+    {"walk_to_bfs_cpu", "disk walk / bfs", "<= 1"},
+    {"walk_to_bfs", "disk walk / bfs (wall)", "<= 1"},
+};
+
+std::map<std::string, std::vector<double>>& notedRatios()
+{
+    static std::map<std::string, std::vector<double>> ratios;
+    return ratios;
+}
+
+} // namespace
+
+void noteTargetRatio(const std::string& key, double value)
+{
+    notedRatios()[key].push_back(value);
+}
+
+void printTargetRatios()
+{
+    std::printf("\n%-46s %8s %8s %5s  %s\n", "ratio (CPU time unless named)", "min", "median",
+                "runs", "target");
+    for (const TargetRatio& ratio : kTargetRatios) {
+        const auto found = notedRatios().find(ratio.key);
+        if (found == notedRatios().end())
+            continue;
+        std::vector<double> values = found->second;
+        std::sort(values.begin(), values.end());
+        std::printf("%-46s %8.2f %8.2f %5zu  %s\n", ratio.measure, values.front(),
+                    values[values.size() / 2], values.size(), ratio.target);
+    }
 }

@@ -76,6 +76,17 @@ benchmark::Counter perIteration(double seconds);
 void reportAgainst(benchmark::State& state, const std::string& ratio, const std::string& partner,
                    const Elapsed& measured, const Elapsed& partnerTime);
 
+// The ratios the table of targets names, collected from every run of the benchmarks that
+// measure them and printed as one table, each with its target, at the end of the program.
+struct TargetRatio
+{
+    const char* key;     // the benchmark's counter it is taken from
+    const char* measure; // what the table calls it
+    const char* target;
+};
+void noteTargetRatio(const std::string& key, double value);
+void printTargetRatios();
+
 // Takes two measurements in turns, swapping which goes first each round, so that whatever the
 // first of a round pays more (a cold cache, pages still to be written) falls on both alike.
 class TakingTurns

@@ -8,7 +8,8 @@
 // "write_with_close_fsync" times everything, and close_share says how much of it the close took.
 // "read_through_exports" times fnChronel to close_Chronel; in the same iterations it times a
 // plain read() of the file into a 64 KiB buffer, giving plain_read_bytes_per_second and
-// ratio_to_plain_read (time through the exports / time of the plain read).
+// ratio_to_plain_read (time through the exports / time of the plain read; ratio_to_plain_read_cpu
+// the same in CPU time).
 #include "bench_support.h"
 
 #include <benchmark/benchmark.h>
@@ -148,6 +149,7 @@ void readEvents(benchmark::State& state, TextLengths lengths)
     };
     double exportSeconds = 0;
     double plainSeconds = 0;
+    Elapsed exportTime, plainTime;
     TakingTurns turns;
     for (auto _ : state) {
         std::optional<Elapsed> plain, exports;
@@ -159,6 +161,10 @@ void readEvents(benchmark::State& state, TextLengths lengths)
         state.SetIterationTime(exports->wall);
         exportSeconds += exports->wall;
         plainSeconds += plain->wall;
+        exportTime += *exports;
+        plainTime += *plain;
+        if (lengths.name == kRealistic.name)
+            noteTargetRatio("read_to_plain_read_cpu", exports->cpu / plain->cpu);
     }
     const uint64_t fileSize = fs::file_size(path);
     reportFileRates(state, fileSize);
@@ -167,6 +173,7 @@ void readEvents(benchmark::State& state, TextLengths lengths)
         static_cast<double>(fileSize) * static_cast<double>(state.iterations()) / plainSeconds,
         benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
     state.counters["ratio_to_plain_read"] = exportSeconds / plainSeconds;
+    state.counters["ratio_to_plain_read_cpu"] = exportTime.cpu / plainTime.cpu;
 }
 
 void registerFor(const TextLengths& lengths)

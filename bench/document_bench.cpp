@@ -228,6 +228,7 @@ void loadDocument(benchmark::State& state)
         state.SetIterationTime(loaded->wall);
         load += *loaded;
         libraryRead += *read;
+        noteTargetRatio("load_to_library_read_cpu", loaded->cpu / read->cpu);
     }
     reportAgainst(state, "load_to_library_read", "library_read", load, libraryRead);
 }
@@ -256,6 +257,8 @@ void saveDocument(benchmark::State& state)
         state.SetIterationTime(saved->whole.wall);
         save += *saved;
         libraryWrite += *written;
+        noteTargetRatio("save_to_library_write_before_close_cpu",
+                        saved->beforeClose().cpu / written->beforeClose().cpu);
     }
     reportAgainst(state, "save_to_library_write", "library_write", save.whole, libraryWrite.whole);
     state.counters["close_ms"] = perIteration(save.close.wall);
@@ -266,7 +269,13 @@ void saveDocument(benchmark::State& state)
         save.beforeClose().cpu / libraryWrite.beforeClose().cpu;
 }
 
-void sortDocument(benchmark::State& state, int column)
+struct SortColumn
+{
+    const char* name;
+    int column;
+};
+
+void sortDocument(benchmark::State& state, SortColumn column)
 {
     DocumentBench& bench = DocumentBench::instance();
     Elapsed load, sort;
@@ -277,12 +286,13 @@ void sortDocument(benchmark::State& state, int column)
             return;
         }
         const auto sorted = timeOf([&] {
-            bench.list().sortBy(column, Qt::AscendingOrder);
+            bench.list().sortBy(column.column, Qt::AscendingOrder);
             return true;
         });
         state.SetIterationTime(sorted->wall);
         load += *loaded;
         sort += *sorted;
+        noteTargetRatio(std::string("sort_to_load_cpu/") + column.name, sorted->cpu / loaded->cpu);
     }
     reportAgainst(state, "sort_to_load", "load", sort, load);
 }
@@ -332,13 +342,8 @@ void measureListMemory(benchmark::State& state)
     state.counters["text_bytes_per_row"] = static_cast<double>(textBytes) / kEventCount;
     state.counters["bytes_per_text_byte"] =
         static_cast<double>(heapGrowth) / static_cast<double>(textBytes);
+    noteTargetRatio("bytes_per_text_byte", state.counters["bytes_per_text_byte"]);
 }
-
-struct SortColumn
-{
-    const char* name;
-    int column;
-};
 
 constexpr SortColumn kSortColumns[] = {
     {"title", 0}, {"place", 3}, {"notes", 4}, {"source", 5}, {"start_date_key", 8}};
@@ -359,7 +364,7 @@ void registerDocumentBenchmarks()
         ->Unit(benchmark::kMillisecond);
     for (const SortColumn& sort : kSortColumns) {
         benchmark::RegisterBenchmark((std::string("document_sort/") + sort.name).c_str(),
-                                     sortDocument, sort.column)
+                                     sortDocument, sort)
             ->UseManualTime()
             ->MinTime(kMinSeconds)
             ->Unit(benchmark::kMillisecond);

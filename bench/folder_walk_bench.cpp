@@ -237,6 +237,8 @@ void walkFolders(benchmark::State& state)
                 return;
             }
             bfsTime += *foundByBfs;
+            noteTargetRatio("walk_to_bfs_cpu", walked.time.cpu / foundByBfs->cpu);
+            noteTargetRatio("walk_to_bfs", walked.time.wall / foundByBfs->wall);
         }
     }
     reportAgainst(state, "walk_to_find", "find", walkTime, findTime);

@@ -32,6 +32,15 @@ public:
         }
         return readAcrossBuffers(destination, size);
     }
+    // One byte, or false with the byte 0 at the end of the file.
+    bool readByte(unsigned char& byte)
+    {
+        if (position_ < filled_) {
+            byte = buffer_[position_++];
+            return true;
+        }
+        return readExact(&byte, 1);
+    }
     // Reads exactly size bytes, or stores zeros and returns false at the end of the file.
     bool readExact(void* destination, std::size_t size)
     {
@@ -54,7 +63,8 @@ private:
     std::size_t readAcrossBuffers(void* destination, std::size_t size);
     void skipBeyondBuffer(uint64_t size);
 
-    static constexpr std::size_t kBufferSize = 64 * 1024;
+    // Large blocks: a few system calls read a whole file of everyday size.
+    static constexpr std::size_t kBufferSize = 1024 * 1024;
     std::unique_ptr<unsigned char[]> buffer_;
     std::size_t position_ = 0;
     std::size_t filled_ = 0;

@@ -45,7 +45,7 @@ uint32_t readU32()
 uint32_t readLength()
 {
     unsigned char first = 0;
-    session.source.readExact(&first, 1);
+    session.source.readByte(first);
     if (first < format::kShortLengthLimit)
         return first;
     const uint16_t medium = readU16();

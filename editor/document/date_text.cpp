@@ -85,11 +85,21 @@ void appendDigits(char16_t*& out, int value)
 
 } // namespace
 
-// Built in one go: loading makes two of these for every event.
+DateChars::DateChars(QStringView text) : size_(std::min<qsizetype>(text.size(), std::size(chars_)))
+{
+    std::copy_n(text.utf16(), size_, chars_);
+}
+
 QString DisplayDateText(int year, int month, int day)
 {
+    return DisplayDateChars(year, month, day).view().toString();
+}
+
+DateChars DisplayDateChars(int year, int month, int day)
+{
     const QString monthText = MonthAbbrev(month);
-    char16_t text[40];
+    DateChars date;
+    char16_t* const text = date.chars_;
     char16_t* out = text;
     if (day > 0)
         appendDigits(out, day);
@@ -107,7 +117,8 @@ QString DisplayDateText(int year, int month, int day)
         }
         appendDigits(out, year);
     }
-    return QString(reinterpret_cast<const QChar*>(text), out - text);
+    date.size_ = out - text;
+    return date;
 }
 
 QString DisplayDateText(const StoredDate& date)
@@ -254,28 +265,45 @@ QString DateHintText(const QString& boxText)
 
 namespace {
 
-// yyyymmdd for a year of 100 to 9999.
+// yyyymmdd for a year of 100 to 9999, into eight characters.
+void writeDateKey(char16_t* key, int year, int month, int day)
+{
+    const int digits[8] = {year / 1000, year / 100 % 10, year / 10 % 10, year % 10,
+                           month / 10,  month % 10,      day / 10,       day % 10};
+    for (int i = 0; i < 8; ++i)
+        key[i] = static_cast<char16_t>(u'0' + digits[i]);
+}
+
 QString dateKey(int year, int month, int day)
 {
-    const char16_t key[8] = {
-        static_cast<char16_t>(u'0' + year / 1000),    static_cast<char16_t>(u'0' + year / 100 % 10),
-        static_cast<char16_t>(u'0' + year / 10 % 10), static_cast<char16_t>(u'0' + year % 10),
-        static_cast<char16_t>(u'0' + month / 10),     static_cast<char16_t>(u'0' + month % 10),
-        static_cast<char16_t>(u'0' + day / 10),       static_cast<char16_t>(u'0' + day % 10)};
+    char16_t key[8];
+    writeDateKey(key, year, month, day);
     return QString(reinterpret_cast<const QChar*>(key), 8);
+}
+
+// Whether the display text of stored numbers reads as the date they name (a month and year alone
+// as its first day), so that the key can be made from the numbers.
+bool readsAsStoredDate(int year, int month, int day)
+{
+    return year >= 100 && year <= 9999 && month >= 1 && month <= 12 && day >= 0 &&
+           day <= daysInMonth(year, month);
 }
 
 } // namespace
 
 QString SortKeyOfStoredDate(int year, int month, int day)
 {
-    // The display text of such a date reads as that date (a month and year alone as its first
-    // day); every other combination takes the text's way.
-    const bool readsAsDate = year >= 100 && year <= 9999 && month >= 1 && month <= 12 && day >= 0 &&
-                             QDate(year, month, day == 0 ? 1 : day).isValid();
-    if (readsAsDate)
-        return dateKey(year, month, day == 0 ? 1 : day);
-    return MakeSortKey(DisplayDateText(year, month, day));
+    return SortKeyCharsOfStoredDate(year, month, day).view().toString();
+}
+
+DateChars SortKeyCharsOfStoredDate(int year, int month, int day)
+{
+    if (!readsAsStoredDate(year, month, day))
+        return DateChars(MakeSortKey(DisplayDateChars(year, month, day).view()));
+    DateChars key;
+    writeDateKey(key.chars_, year, month, day == 0 ? 1 : day);
+    key.size_ = 8;
+    return key;
 }
 
 QString MakeSortKey(QStringView startDateText)

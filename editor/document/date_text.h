@@ -12,6 +12,25 @@ QString MonthAbbrev(int month);
 // The display text of a date read from a file, trimmed.
 QString DisplayDateText(int year, int month, int day);
 
+// A date's display text or sort key, made on the stack: loading makes three for every event.
+class DateChars
+{
+public:
+    QStringView view() const { return QStringView(chars_, size_); }
+
+private:
+    friend DateChars DisplayDateChars(int year, int month, int day);
+    friend DateChars SortKeyCharsOfStoredDate(int year, int month, int day);
+    DateChars() = default;
+    explicit DateChars(QStringView text);
+
+    char16_t chars_[40];
+    qsizetype size_ = 0;
+};
+// DisplayDateText and SortKeyOfStoredDate without a string of their own.
+DateChars DisplayDateChars(int year, int month, int day);
+DateChars SortKeyCharsOfStoredDate(int year, int month, int day);
+
 // A date as the file stores it: a year, a month (0 when absent) and a day (0 when absent);
 // all three 0 for the empty date.
 struct StoredDate

@@ -5,7 +5,6 @@
 #include "date_text.h"
 
 #include <QString>
-#include <optional>
 
 struct EditPanelTexts;
 
@@ -13,6 +12,3 @@ struct EditPanelTexts;
 bool IsBlankText(const QString& text);
 // An event needs a title and a start or an end date.
 bool HasTitleAndDate(const EditPanelTexts& texts);
-// The date a date text is stored as; a blank text is the empty date. Other blanks alone are
-// no date.
-std::optional<StoredDate> StorableDate(const QString& text);

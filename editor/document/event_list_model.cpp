@@ -1,6 +1,7 @@
 #include "event_list_model.h"
 
 #include <QCollator>
+#include <QHash>
 #include <algorithm>
 #include <numeric>
 #include <unordered_map>
@@ -10,42 +11,93 @@ namespace {
 const char* const kHeadings[HistoryEvent::kColumnCount] = {
     "Event", "Start Date", "End Date", "Place", "Notes", "Source", "", "", "System Use Only"};
 
-// Rows that compare equal keep their present order, in either direction. The hidden start-date
-// key is compared character by character, which is date order; every other column in the
-// locale's text order, ignoring letter case.
-template <typename Less>
-std::vector<int> stableOrder(std::size_t size, Qt::SortOrder direction, Less less)
+// Each distinct text of a column is measured once: `keyOf` makes its key, and `less` orders two
+// keys. Returns each row's rank, equal texts and texts whose keys compare equal sharing one, and
+// the number of ranks.
+template <typename KeyOf, typename Less>
+int rankRows(const std::vector<HistoryEvent>& rows, HistoryEvent::Field field, KeyOf keyOf,
+             Less less, std::vector<int>& rankOfRow)
 {
-    std::vector<int> order(size);
-    std::iota(order.begin(), order.end(), 0);
-    if (direction == Qt::AscendingOrder)
-        std::stable_sort(order.begin(), order.end(), less);
-    else
-        std::stable_sort(order.begin(), order.end(), [&less](int a, int b) { return less(b, a); });
-    return order;
+    using Key = decltype(keyOf(QStringView()));
+    QHash<QStringView, int> distinct;
+    distinct.reserve(static_cast<qsizetype>(rows.size()));
+    std::vector<Key> keys;
+    rankOfRow.resize(rows.size());
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const QStringView text = rows[row].field(field);
+        auto found = distinct.constFind(text);
+        if (found == distinct.cend()) {
+            found = distinct.insert(text, static_cast<int>(keys.size()));
+            keys.push_back(keyOf(text));
+        }
+        rankOfRow[row] = *found;
+    }
+    std::vector<int> byKey(keys.size());
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return less(keys[a], keys[b]); });
+    std::vector<int> rankOfKey(keys.size());
+    int rank = 0;
+    for (std::size_t at = 0; at < byKey.size(); ++at) {
+        if (at > 0 && less(keys[byKey[at - 1]], keys[byKey[at]]))
+            ++rank;
+        rankOfKey[byKey[at]] = rank;
+    }
+    for (int& rowRank : rankOfRow)
+        rowRank = rankOfKey[rowRank];
+    return keys.empty() ? 0 : rank + 1;
 }
 
-std::vector<int> sortedOrder(const std::vector<HistoryEvent>& rows, HistoryEvent::Field field,
-                             Qt::SortOrder direction)
+// The hidden start-date key is compared character by character, which is date order; every
+// other column in the locale's text order, ignoring letter case.
+int rankRows(const std::vector<HistoryEvent>& rows, HistoryEvent::Field field,
+             std::vector<int>& rankOfRow)
 {
     if (field == HistoryEvent::SortKey) {
-        return stableOrder(rows.size(), direction, [&rows](int a, int b) {
-            return rows[a].field(HistoryEvent::SortKey) < rows[b].field(HistoryEvent::SortKey);
-        });
+        return rankRows(
+            rows, field, [](QStringView text) { return text; },
+            [](QStringView a, QStringView b) { return a < b; }, rankOfRow);
     }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(rows.size());
-    for (const HistoryEvent& row : rows)
-        keys.push_back(collator.sortKey(row.text(field)));
-    return stableOrder(rows.size(), direction,
-                       [&keys](int a, int b) { return keys[a].compare(keys[b]) < 0; });
+    return rankRows(
+        rows, field,
+        [&collator](QStringView text) {
+            // The row's own characters, not a copy of them.
+            return collator.sortKey(QString::fromRawData(text.data(), text.size()));
+        },
+        [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; },
+        rankOfRow);
+}
+
+// The rows in order of rank, those of equal rank keeping their present order in either
+// direction: a counting sort.
+std::vector<int> orderOfRanks(const std::vector<int>& rankOfRow, int rankCount,
+                              Qt::SortOrder direction)
+{
+    const auto slotOf = [&](int rank) {
+        return direction == Qt::AscendingOrder ? rank : rankCount - 1 - rank;
+    };
+    std::vector<int> next(static_cast<std::size_t>(rankCount) + 1, 0);
+    for (const int rank : rankOfRow)
+        ++next[slotOf(rank) + 1];
+    std::partial_sum(next.begin(), next.end(), next.begin());
+    std::vector<int> order(rankOfRow.size());
+    for (std::size_t row = 0; row < rankOfRow.size(); ++row)
+        order[next[slotOf(rankOfRow[row])]++] = static_cast<int>(row);
+    return order;
 }
 
 } // namespace
 
-EventListModel::EventListModel(QObject* parent) : QAbstractTableModel(parent) {}
+EventListModel::EventListModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    // Any change of the rows makes the ranks of the last sort stale.
+    connect(this, &QAbstractItemModel::dataChanged, this, &EventListModel::forgetSortRanks);
+    connect(this, &QAbstractItemModel::rowsInserted, this, &EventListModel::forgetSortRanks);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, &EventListModel::forgetSortRanks);
+    connect(this, &QAbstractItemModel::rowsMoved, this, &EventListModel::forgetSortRanks);
+    connect(this, &QAbstractItemModel::modelReset, this, &EventListModel::forgetSortRanks);
+}
 
 int EventListModel::rowCount(const QModelIndex& parent) const
 {
@@ -240,7 +292,8 @@ void EventListModel::sortRows()
     const auto field = HistoryEvent::fieldOfColumn(sortColumn_);
     if (!field || rows_.size() < 2)
         return;
-    reorderRows(sortedOrder(rows_, *field, sortOrder_));
+    const SortRanks& ranks = ranksOf(sortColumn_, *field);
+    reorderRows(orderOfRanks(ranks.ofRow, ranks.rankCount, sortOrder_));
 }
 
 void EventListModel::reorderRows(const std::vector<int>& order)
@@ -250,14 +303,21 @@ void EventListModel::reorderRows(const std::vector<int>& order)
     std::vector<RowId> ids;
     rows.reserve(rows_.size());
     ids.reserve(ids_.size());
+    // Ranks kept for a sort follow their rows.
+    const bool ranksKept = sortRanks_.column != -1 && sortRanks_.ofRow.size() == rows_.size();
+    std::vector<int> ranks(ranksKept ? rows_.size() : 0);
     std::vector<int> newPosition(rows_.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         newPosition[order[i]] = static_cast<int>(i);
         rows.push_back(std::move(rows_[order[i]]));
         ids.push_back(ids_[order[i]]);
+        if (ranksKept)
+            ranks[i] = sortRanks_.ofRow[order[i]];
     }
     rows_ = std::move(rows);
     ids_ = std::move(ids);
+    if (ranksKept)
+        sortRanks_.ofRow = std::move(ranks);
 
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
@@ -266,4 +326,15 @@ void EventListModel::reorderRows(const std::vector<int>& order)
         after.append(this->index(newPosition[index.row()], index.column()));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+EventListModel::SortRanks& EventListModel::ranksOf(int column, HistoryEvent::Field field)
+{
+    const QLocale locale;
+    if (sortRanks_.column != column || sortRanks_.locale != locale) {
+        sortRanks_.rankCount = rankRows(rows_, field, sortRanks_.ofRow);
+        sortRanks_.column = column;
+        sortRanks_.locale = locale;
+    }
+    return sortRanks_;
 }

@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QByteArray>
+#include <QLocale>
 #include <cstdint>
 #include <vector>
 
@@ -92,14 +93,28 @@ public:
     void switchSortingOff() { sorted_ = false; }
 
 private:
+    // Each row's rank in a column's order, rows whose texts compare equal sharing one; kept in
+    // the rows' order until a row changes or the locale does, so that a turn of direction or a
+    // return to the column does not measure the texts again.
+    struct SortRanks
+    {
+        int column = -1;
+        QLocale locale;
+        int rankCount = 0;
+        std::vector<int> ofRow;
+    };
+
     void sortRows();
     // Puts the rows in a new order: row i of the new order is row order[i] of the old one.
     void reorderRows(const std::vector<int>& order);
+    SortRanks& ranksOf(int column, HistoryEvent::Field field);
+    void forgetSortRanks() { sortRanks_.column = -1; }
 
     std::vector<HistoryEvent> rows_;
     // The identity of each row, in step with rows_.
     std::vector<RowId> ids_;
     RowId lastId_ = kNoRow;
+    SortRanks sortRanks_;
     FileHeader fileHeader_;
     int sortColumn_ = 0;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;

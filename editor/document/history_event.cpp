@@ -2,21 +2,26 @@
 
 #include <algorithm>
 
-HistoryEvent::HistoryEvent(const Texts& texts, const EventFileBytes& fileBytes)
-    : fileBytes_(fileBytes)
+namespace {
+
+std::array<int, HistoryEvent::FieldCount> sizesOf(const HistoryEvent::Texts& texts)
 {
-    qsizetype total = 0;
-    for (const QStringView text : texts)
-        total += text.size();
-    texts_.resize(total);
-    QChar* out = texts_.data();
-    int end = 0;
-    for (int field = 0; field < FieldCount; ++field) {
-        std::copy(texts[field].begin(), texts[field].end(), out + end);
-        end += static_cast<int>(texts[field].size());
-        ends_[field] = end;
-    }
+    std::array<int, HistoryEvent::FieldCount> sizes{};
+    for (int field = 0; field < HistoryEvent::FieldCount; ++field)
+        sizes[field] = static_cast<int>(texts[field].size());
+    return sizes;
 }
+
+} // namespace
+
+HistoryEvent::HistoryEvent(const Texts& texts, const EventFileBytes& fileBytes)
+    : HistoryEvent(
+          sizesOf(texts),
+          [&texts](Field field, QChar* out) {
+              std::copy(texts[field].begin(), texts[field].end(), out);
+          },
+          fileBytes)
+{}
 
 QStringView HistoryEvent::field(Field field) const
 {

@@ -48,6 +48,26 @@ public:
 
     HistoryEvent() = default;
     explicit HistoryEvent(const Texts& texts, const EventFileBytes& fileBytes = {});
+    // Builds the texts in their one place: field f is sizes[f] characters long, and
+    // fill(f, out) writes them at out.
+    template <typename Fill>
+    HistoryEvent(const std::array<int, FieldCount>& sizes, Fill fill,
+                 const EventFileBytes& fileBytes)
+        : fileBytes_(fileBytes)
+    {
+        int end = 0;
+        for (int field = 0; field < FieldCount; ++field) {
+            end += sizes[field];
+            ends_[field] = end;
+        }
+        // Exactly the room the texts take: a list holds many events.
+        texts_ = QString(end, Qt::Uninitialized);
+        QChar* out = texts_.data();
+        for (int field = 0; field < FieldCount; ++field) {
+            fill(static_cast<Field>(field), out);
+            out += sizes[field];
+        }
+    }
 
     QStringView field(Field field) const;
     QString text(Field field) const { return this->field(field).toString(); }
@@ -55,6 +75,8 @@ public:
     void setText(Field field, QStringView text);
 
     const EventFileBytes& fileBytes() const { return fileBytes_; }
+    // The characters the event's memory holds for its texts, for checks of the list's memory.
+    qsizetype textCapacity() const { return texts_.capacity(); }
     // The start or end date as its file stored it, while its text is the one loaded with it.
     std::optional<RawDate> storedDate(Field dateField) const;
 

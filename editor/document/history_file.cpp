@@ -10,6 +10,8 @@
 #include "spaces.h"
 
 #include <QFile>
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -38,32 +40,50 @@ class EventReader
 public:
     explicit EventReader(const ChronelLibrary::Exports& library) : library_(library) {}
 
-    // False when the file ended before the event was read whole.
+    // False when the file ended before the event was read whole. The texts are decoded once,
+    // straight into the event.
     bool read(std::vector<HistoryEvent>& events)
     {
         if (library_.getNextEvent() == CHRONEL_DAMAGED)
             return false;
-        takeText(library_.getEventName(buffer_.get(), kBufferSize), title_);
+        const int32_t titleLength = library_.getEventName(titleBuffer_.get(), kBufferSize);
         EventFileBytes bytes;
         const StoredDate startDate = readDate(bytes.startDate);
-        const QString start = DisplayDateText(startDate.year, startDate.month, startDate.day);
         const StoredDate endDate = readDate(bytes.endDate);
-        const QString end = DisplayDateText(endDate.year, endDate.month, endDate.day);
         bytes.startDateStored = bytes.endDateStored = true;
-        takeText(library_.getEventPlaceEx(buffer_.get(), kBufferSize, bytes.afterPlace.data()),
-                 place_);
+        const int32_t placeLength =
+            library_.getEventPlaceEx(buffer_.get(), kBufferSize, bytes.afterPlace.data());
         // A damaged note header leaves the buffers as they were: they start empty.
         notesBuffer_[0] = sourceBuffer_[0] = subTagBuffer_[0] = '\0';
         if (library_.getEventNoteEx(notesBuffer_.get(), kBufferSize, sourceBuffer_.get(),
                                     kBufferSize, subTagBuffer_.get(), kBufferSize,
                                     bytes.afterNote.data()) == CHRONEL_DAMAGED)
             return false;
-        takeText(static_cast<int32_t>(qstrlen(notesBuffer_.get())), notes_, notesBuffer_.get());
-        takeText(static_cast<int32_t>(qstrlen(sourceBuffer_.get())), source_, sourceBuffer_.get());
-        takeText(static_cast<int32_t>(qstrlen(subTagBuffer_.get())), subTag_, subTagBuffer_.get());
-        const QString sortKey = SortKeyOfStoredDate(startDate.year, startDate.month, startDate.day);
+        const DateChars start = DisplayDateChars(startDate.year, startDate.month, startDate.day);
+        const DateChars end = DisplayDateChars(endDate.year, endDate.month, endDate.day);
+        const DateChars sortKey =
+            SortKeyCharsOfStoredDate(startDate.year, startDate.month, startDate.day);
+        // Each field is either code-page bytes from the file or a text made here.
+        const std::array<QByteArrayView, HistoryEvent::FieldCount> stored{
+            {keptText(titleBuffer_.get(), titleLength),
+             {},
+             {},
+             keptText(buffer_.get(), placeLength),
+             keptText(notesBuffer_.get()),
+             keptText(sourceBuffer_.get()),
+             {},
+             keptText(subTagBuffer_.get())}};
+        const HistoryEvent::Texts made{
+            {{}, start.view(), end.view(), {}, {}, {}, sortKey.view(), {}}};
+        std::array<int, HistoryEvent::FieldCount> sizes{};
+        for (int field = 0; field < HistoryEvent::FieldCount; ++field)
+            sizes[field] = static_cast<int>(stored[field].size() + made[field].size());
         events.emplace_back(
-            HistoryEvent::Texts{title_, start, end, place_, notes_, source_, sortKey, subTag_},
+            sizes,
+            [&](HistoryEvent::Field field, QChar* out) {
+                CodePage::decodeTo(stored[field], out);
+                std::copy(made[field].begin(), made[field].end(), out);
+            },
             bytes);
         return true;
     }
@@ -89,15 +109,19 @@ private:
     // Room for a text with many outer blanks: they are removed before the text is measured.
     static constexpr int kBufferSize = 64 * 1024;
 
-    void takeText(int32_t length, QString& text, const char* buffer = nullptr)
+    // The text as the list keeps it: without outer blanks, and cut to the longest text kept.
+    QByteArrayView keptText(const char* buffer, int32_t length)
     {
-        QByteArrayView bytes =
-            withoutOuterSpaces(QByteArrayView(buffer ? buffer : buffer_.get(), qMax(length, 0)));
+        QByteArrayView bytes = withoutOuterSpaces(QByteArrayView(buffer, qMax(length, 0)));
         if (bytes.size() > kMaxFieldLength) {
             bytes = withoutOuterSpaces(bytes.first(kMaxFieldLength));
             textsWereCut_ = true;
         }
-        CodePage::decodeInto(bytes, text);
+        return bytes;
+    }
+    QByteArrayView keptText(const char* buffer)
+    {
+        return keptText(buffer, static_cast<int32_t>(qstrlen(buffer)));
     }
 
     StoredDate readDate(RawDate& raw)
@@ -109,10 +133,10 @@ private:
 
     const ChronelLibrary::Exports& library_;
     std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(kBufferSize);
+    std::unique_ptr<char[]> titleBuffer_ = std::make_unique<char[]>(kBufferSize);
     std::unique_ptr<char[]> notesBuffer_ = std::make_unique<char[]>(kBufferSize);
     std::unique_ptr<char[]> sourceBuffer_ = std::make_unique<char[]>(kBufferSize);
     std::unique_ptr<char[]> subTagBuffer_ = std::make_unique<char[]>(kBufferSize);
-    QString title_, place_, notes_, source_, subTag_;
     bool textsWereCut_ = false;
 };
 

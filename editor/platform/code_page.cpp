@@ -105,10 +105,29 @@ PlainText plainLetters(QStringView text)
     return plain;
 }
 
+namespace {
+
+// Narrows the text in one simple pass that the compiler vectorises; false when a character is
+// not ASCII, which leaves the bytes to be made again.
+bool encodeAscii(QStringView text, char* out)
+{
+    const char16_t* in = text.utf16();
+    char16_t all = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        out[i] = static_cast<char>(in[i]);
+        all |= in[i];
+    }
+    return all < 0x80;
+}
+
+} // namespace
+
 void encodeInto(QStringView text, QByteArray& bytes)
 {
     bytes.resize(text.size());
     char* out = bytes.data();
+    if (encodeAscii(text, out))
+        return;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar unit = text[i];
         if (unit.unicode() < 0x80) {
@@ -131,6 +150,25 @@ void decodeInto(QByteArrayView bytes, QString& text)
         const auto value = static_cast<unsigned char>(bytes[i]);
         if (value >= 0x80 && value < 0xA0)
             text[i] = QChar(kHighControls[value - 0x80]);
+    }
+}
+
+void decodeTo(QByteArrayView bytes, QChar* out)
+{
+    // Widened in one simple pass that the compiler vectorises; then the few bytes where the
+    // code page differs from Latin-1.
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    auto* units = reinterpret_cast<char16_t*>(out);
+    unsigned char all = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        units[i] = in[i];
+        all |= in[i];
+    }
+    if (all < 0x80)
+        return;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (in[i] >= 0x80 && in[i] < 0xA0)
+            units[i] = kHighControls[in[i] - 0x80];
     }
 }
 

@@ -1,8 +1,11 @@
 #include "document_fixture.h"
 #include "scoped_locale.h"
 
+#include <QCollator>
 #include <QPersistentModelIndex>
 #include <algorithm>
+#include <numeric>
+#include <random>
 #include <set>
 
 using namespace Qt::Literals::StringLiterals;
@@ -229,6 +232,122 @@ TEST_F(EventListModelTest, RowsAreRemovedAsABlockOnlyWhenAllOfThemExist)
     EXPECT_EQ(list.count(), 4);
     EXPECT_TRUE(list.removeEvents(2, 2));
     EXPECT_EQ(column(SubItem::Title), (QStringList{u"a"_s, u"d"_s}));
+}
+
+TEST_F(EventListModelTest, AChangeOfTheRowsIsSeenByTheNextTurnOfDirection)
+{
+    appendTitles({u"b"_s, u"d"_s, u"c"_s});
+    sortBy(SubItem::Title, Qt::AscendingOrder);
+    HistoryEvent changed = list.eventAt(1);
+    changed.setText(HistoryEvent::Title, u"e"_s);
+    list.replaceEvent(1, changed);
+    list.setSortOrder(Qt::DescendingOrder);
+    EXPECT_EQ(column(SubItem::Title), (QStringList{u"e"_s, u"d"_s, u"c"_s}));
+    appendTitles({u"a"_s});
+    list.removeRowAt(2);
+    list.setSortOrder(Qt::AscendingOrder);
+    EXPECT_EQ(column(SubItem::Title), (QStringList{u"a"_s, u"c"_s, u"e"_s}));
+}
+
+// Random texts that often tie, differ only in letter case or accents, or share a beginning.
+QStringList randomTexts(std::size_t count, const QStringList& pieces, std::mt19937& random)
+{
+    QStringList texts;
+    const auto below = [&random](std::size_t bound) {
+        return static_cast<qsizetype>(random() % bound);
+    };
+    while (static_cast<std::size_t>(texts.size()) < count) {
+        if (!texts.isEmpty() && below(5) == 0) {
+            texts.append(texts[below(static_cast<std::size_t>(texts.size()))]);
+            continue;
+        }
+        QString text = texts.isEmpty() || below(2) == 0
+                           ? QString()
+                           : texts[below(static_cast<std::size_t>(texts.size()))].left(below(8));
+        for (qsizetype piece = below(5); piece >= 0; --piece)
+            text += pieces[below(static_cast<std::size_t>(pieces.size()))];
+        texts.append(text);
+    }
+    return texts;
+}
+
+// The rows' order after a sort, by the number each row was given in its source column.
+std::vector<int> orderAfterSort(const QStringList& texts, HistoryEvent::Field field,
+                                Qt::SortOrder direction)
+{
+    EventListModel list;
+    std::vector<HistoryEvent> rows;
+    for (qsizetype row = 0; row < texts.size(); ++row) {
+        HistoryEvent::Texts fields{};
+        const QString number = QString::number(row);
+        fields[field] = texts[row];
+        fields[HistoryEvent::Source] = number;
+        rows.emplace_back(fields);
+    }
+    list.appendEvents(std::move(rows));
+    list.sortBy(field == HistoryEvent::Title ? SubItem::Title : SubItem::SortKey, direction);
+    std::vector<int> order;
+    for (const HistoryEvent& row : list.events())
+        order.push_back(row.field(HistoryEvent::Source).toInt());
+    return order;
+}
+
+template <typename Less>
+std::vector<int> stableOrderOf(qsizetype size, Qt::SortOrder direction, Less less)
+{
+    std::vector<int> order(static_cast<std::size_t>(size));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return direction == Qt::AscendingOrder ? less(a, b) : less(b, a);
+    });
+    return order;
+}
+
+constexpr std::size_t kOrderRows = 20'000;
+constexpr Qt::SortOrder kDirections[] = {Qt::AscendingOrder, Qt::DescendingOrder};
+
+TEST(EventListModelOrder, TextColumnsFollowTheCollatorAndAStableSortInEveryLocale)
+{
+    const QStringList pieces{u"a"_s, u"A"_s,          u"b"_s,    u"e"_s,   u"E"_s, u"é"_s,
+                             u"É"_s, u"ä"_s,          u"Ä"_s,    u"å"_s,   u"o"_s, u"ö"_s,
+                             u"Ö"_s, u"ss"_s,         u"ß"_s,    u"z"_s,   u"y"_s, u"ü"_s,
+                             u"æ"_s, u" "_s,          u"-"_s,    u"'"_s,   u"1"_s, u"10"_s,
+                             u"2"_s, u"Battle of "_s, u"St. "_s, u"\r\n"_s};
+    std::mt19937 random(14);
+    const QStringList texts = randomTexts(kOrderRows, pieces, random);
+    for (const QString& localeName : {u"C"_s, u"en_US"_s, u"de_DE"_s, u"sv_SE"_s}) {
+        const ScopedLocale locale(localeName);
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseInsensitive);
+        // The collator's sort keys, by which the list has always sorted: in the C locale they
+        // order some texts otherwise than its compare() does.
+        std::vector<QCollatorSortKey> keys;
+        for (const QString& text : texts)
+            keys.push_back(collator.sortKey(text));
+        for (const Qt::SortOrder direction : kDirections) {
+            const auto expected = stableOrderOf(texts.size(), direction, [&](int a, int b) {
+                return keys[a].compare(keys[b]) < 0;
+            });
+            EXPECT_TRUE(orderAfterSort(texts, HistoryEvent::Title, direction) == expected)
+                << localeName.toStdString() << ' ' << direction;
+        }
+    }
+}
+
+TEST(EventListModelOrder, TheHiddenKeyColumnFollowsItsCharactersAndAStableSort)
+{
+    const QStringList pieces{u"0"_s, u"1"_s, u"9"_s, u"18500615"_s, u"-"_s, u"00003000"_s};
+    std::mt19937 random(1850);
+    const QStringList keys = randomTexts(kOrderRows, pieces, random);
+    for (const QString& localeName : {u"C"_s, u"sv_SE"_s}) {
+        const ScopedLocale locale(localeName);
+        for (const Qt::SortOrder direction : kDirections) {
+            const auto expected = stableOrderOf(keys.size(), direction,
+                                                [&](int a, int b) { return keys[a] < keys[b]; });
+            EXPECT_TRUE(orderAfterSort(keys, HistoryEvent::SortKey, direction) == expected)
+                << localeName.toStdString() << ' ' << direction;
+        }
+    }
 }
 
 } // namespace

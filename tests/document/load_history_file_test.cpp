@@ -1,3 +1,4 @@
+#include "code_page.h"
 #include "document_fixture.h"
 #include "library_files.h"
 
@@ -122,6 +123,31 @@ TEST_F(LoadHistoryFileTest, TextsLoseOuterSpacesOnlyAndComeFromTheCodePage)
     EXPECT_EQ(column(SubItem::Notes), (QStringList{u"\r\nline one\r\nline two\r\n"_s, u""_s}));
     EXPECT_EQ(column(SubItem::Source), (QStringList{u"Café € Straße"_s, u"source"_s}));
     EXPECT_TRUE(platform.messages.isEmpty());
+}
+
+// Each character of a loaded or edited row takes two bytes and no more: the room a row holds
+// for its texts is exactly their length, not rounded up.
+TEST_F(LoadHistoryFileTest, ALoadedListHoldsTwoBytesPerByteOfItsTexts)
+{
+    std::vector<FileEvent> events;
+    for (const std::size_t length : {1, 2, 7, 8, 9, 15, 16, 17, 31, 33, 100, 257, 999}) {
+        const std::string text(length, static_cast<char>('a' + length % 26));
+        events.push_back({text, {1850, 6, 15}, {}, text + "\xE9", "", text + "\x80", ""});
+    }
+    events.push_back({"", {}, {}, "", "", "", ""});
+    LoadHistoryFile(document, writeFile("memory.hst", events));
+    list.setSubItem(1, SubItem::Notes, u"Edited after loading"_s);
+
+    qsizetype heldBytes = 0;
+    qsizetype textBytes = 0;
+    for (const HistoryEvent& event : list.events()) {
+        heldBytes += event.textCapacity() * static_cast<qsizetype>(sizeof(QChar));
+        for (int field = 0; field < HistoryEvent::FieldCount; ++field)
+            textBytes +=
+                CodePage::fromUnicode(event.field(static_cast<HistoryEvent::Field>(field))).size();
+    }
+    ASSERT_EQ(list.count(), static_cast<int>(events.size()));
+    EXPECT_EQ(heldBytes, 2 * textBytes);
 }
 
 TEST_F(LoadHistoryFileTest, TextsUpTo1000CharactersStayWholeAndLongerOnesAreCutWithOneWarning)
