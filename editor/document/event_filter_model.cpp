@@ -96,6 +96,17 @@ void EventFilterModel::keepShown(const QModelIndex& first, const QModelIndex& la
     }
 }
 
+void EventFilterModel::keepInView(int position)
+{
+    if (!isFiltering() || position < 1 || position > list_.rowCount())
+        return;
+    const QModelIndex row = list_.index(position - 1, 0);
+    if (isKeptShown(row.row()))
+        return;
+    keepShown(row, row);
+    invalidateRowsFilter();
+}
+
 void EventFilterModel::forgetKeys()
 {
     keys_.clear();

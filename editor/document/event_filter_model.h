@@ -25,6 +25,9 @@ public:
     // Either end may be left open (nothing). A date without a day or month stands for all of
     // its month or year: "to 1850" takes 31 Dec 1850.
     void setStartDateRange(std::optional<StoredDate> from, std::optional<StoredDate> to);
+    // Keeps the event at a list position in view until the filter changes, as an event just
+    // accepted must not vanish from under the user.
+    void keepInView(int position);
     // True while some row could be left out.
     bool isFiltering() const;
 
@@ -53,9 +56,8 @@ private:
     QString foldedSearch_;
     std::optional<int> fromDay_;
     std::optional<int> toDay_;
-    // Rows whose texts change while the filter is on (an Accept, which adds a row and then fills
-    // it in) stay in view until the filter changes, so that an event does not vanish as it is
-    // accepted.
+    // Rows whose texts change while the filter is on, and rows just accepted, stay in view until
+    // the filter changes, so that an event does not vanish as it is accepted.
     QList<QPersistentModelIndex> keptShown_;
     mutable std::vector<RowKeys> keys_;
 };

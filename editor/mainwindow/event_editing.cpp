@@ -200,8 +200,10 @@ bool EventEditing::Accept_Click()
     panel_.showStoredDate(panel_.EndDateEd, texts.endDate);
     SetEditMode(EditModeChanging);
     panel_.Accept->setText(kAcceptChanges);
-    steps_.acceptEdit(state_.SelectedIndex, texts);
+    const int stored = steps_.acceptEdit(state_.SelectedIndex, texts);
     state_.FileChanged = true;
+    if (stored != -1)
+        emit eventStored(stored);
     ClearEditFields();
     state_.DetailsSaved = true;
     return true;

@@ -52,6 +52,10 @@ public:
     // The list was emptied or filled anew: the panel shows no stored event any more.
     void listReplaced();
 
+signals:
+    // An accepted edit stored the event now at this position.
+    void eventStored(int position);
+
 private:
     bool settlePendingEdit();
     void setSelectedIndex(int position);

@@ -404,6 +404,7 @@ void Form1::routeCommands()
     route("mnuFindPrevious", [this] { editing_->stepThroughList(-1); });
     connect(findBar_, &FindBar::stepRequested, editing_, &EventEditing::stepThroughList);
     connect(findBar_, &FindBar::filterChanged, editing_, &EventEditing::selectPanelEvent);
+    connect(editing_, &EventEditing::eventStored, &filter_, &EventFilterModel::keepInView);
     connect(findBar_, &FindBar::openChanged, this, &Form1::showFindBarOpen);
     showFindBarOpen(false);
     route("mnuDetailed", [this] { reportCommands_->mnuDetailed_Click(); });

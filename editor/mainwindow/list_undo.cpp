@@ -239,13 +239,16 @@ ListUndo::~ListUndo()
     stack_.blockSignals(true);
 }
 
-void ListUndo::acceptEdit(int position, const EditPanelTexts& texts)
+int ListUndo::acceptEdit(int position, const EditPanelTexts& texts)
 {
     EventListModel& list = context_.list;
     if (position == -1)
         stack_.push(new AddStep(context_, StoredEvent({}, texts)));
     else if (list.isValidPosition(position))
         stack_.push(new ChangeStep(context_, position, StoredEvent(list.eventAt(position), texts)));
+    else
+        return -1;
+    return shownPosition(stack_.index() - 1);
 }
 
 void ListUndo::deleteEvent(int position)

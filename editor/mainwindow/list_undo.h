@@ -34,7 +34,8 @@ public:
 
     // Stores the panel's texts in the event at a position, or in a new event when the position
     // is -1, and sorts the list, as Accept does: one step, "Change Event" or "Add Event".
-    void acceptEdit(int position, const EditPanelTexts& texts);
+    // Returns the event's position after the sort, or -1 when nothing was stored.
+    int acceptEdit(int position, const EditPanelTexts& texts);
     void deleteEvent(int position);
     // Adds the events to the list and sorts it, as one step.
     void importEvents(std::vector<HistoryEvent> events);
