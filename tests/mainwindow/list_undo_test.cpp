@@ -160,35 +160,31 @@ TEST_P(EachChange, UndoneAndRedoneGivesTheListSelectionAndChangedStateOfBeforeAn
     EXPECT_TRUE(platform.messageTexts().filter(kQuestion).isEmpty());
 }
 
+void addCoronation(ListUndoTest& t)
+{
+    t.triggerMenu("mnuAddHistEvent");
+    t.typeInto(t.form.panel().TitleEd, u"Coronation"_s);
+    t.typeInto(t.form.panel().StartDateEd, u"2 Jun 1953"_s);
+    t.clickAccept();
+}
+
+void deleteSelected(ListUndoTest& t)
+{
+    t.answerMessages({MessageAnswer::Ok});
+    t.triggerMenu("mnuDelHistEvent");
+}
+
 const ChangeCase kChanges[] = {
-    {"AddToAListInFileOrder", false, [](ListUndoTest&) {},
-     [](ListUndoTest& t) {
-         t.triggerMenu("mnuAddHistEvent");
-         t.typeInto(t.form.panel().TitleEd, u"Coronation"_s);
-         t.typeInto(t.form.panel().StartDateEd, u"2 Jun 1953"_s);
-         t.clickAccept();
-     },
-     u""_s, u"Coronation"_s},
+    {"AddToAListInFileOrder", false, [](ListUndoTest&) {}, addCoronation, u""_s, u"Coronation"_s},
     {"ChangeInAListInFileOrder", false, [](ListUndoTest& t) { t.clickRow(3); },
      [](ListUndoTest& t) {
          t.typeInto(t.form.panel().TitleEd, u"!"_s);
          t.clickAccept();
      },
      u"Battle of Hastings"_s, u"Battle of Hastings!"_s},
-    {"DeleteInAListInFileOrder", false, [](ListUndoTest& t) { t.clickRow(2); },
-     [](ListUndoTest& t) {
-         t.answerMessages({MessageAnswer::Ok});
-         t.triggerMenu("mnuDelHistEvent");
-     },
+    {"DeleteInAListInFileOrder", false, [](ListUndoTest& t) { t.clickRow(2); }, deleteSelected,
      u"Great Fire"_s, u""_s},
-    {"AddToASortedList", true, [](ListUndoTest&) {},
-     [](ListUndoTest& t) {
-         t.triggerMenu("mnuAddHistEvent");
-         t.typeInto(t.form.panel().TitleEd, u"Coronation"_s);
-         t.typeInto(t.form.panel().StartDateEd, u"2 Jun 1953"_s);
-         t.clickAccept();
-     },
-     u""_s, u"Coronation"_s},
+    {"AddToASortedList", true, [](ListUndoTest&) {}, addCoronation, u""_s, u"Coronation"_s},
     {"ChangeThatMovesTheEventInASortedList", true, [](ListUndoTest& t) { t.clickRow(1); },
      [](ListUndoTest& t) {
          t.eraseByKeyboard(t.form.panel().TitleEd);
@@ -196,11 +192,7 @@ const ChangeCase kChanges[] = {
          t.clickAccept();
      },
      u"Armistice"_s, u"Zeppelin"_s},
-    {"DeleteInASortedList", true, [](ListUndoTest& t) { t.clickRow(4); },
-     [](ListUndoTest& t) {
-         t.answerMessages({MessageAnswer::Ok});
-         t.triggerMenu("mnuDelHistEvent");
-     },
+    {"DeleteInASortedList", true, [](ListUndoTest& t) { t.clickRow(4); }, deleteSelected,
      u"Moon landing"_s, u""_s},
 };
 

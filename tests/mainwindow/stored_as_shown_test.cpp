@@ -95,6 +95,15 @@ std::vector<DateCase> displayedDates(unsigned seed)
     return cases;
 }
 
+// What users type in this locale and the display texts of random stored dates.
+std::vector<DateCase> typedAndDisplayedDates(const QString& locale)
+{
+    std::vector<DateCase> cases = typedDates(locale);
+    const std::vector<DateCase> displayed = displayedDates(static_cast<unsigned>(qHash(locale)));
+    cases.insert(cases.end(), displayed.begin(), displayed.end());
+    return cases;
+}
+
 class StoredAsShownTest : public FormTest
 {
 protected:
@@ -149,10 +158,7 @@ TEST_F(StoredAsShownTest, AcceptedDatesShowWhatASaveAndALoadGiveBackInEveryLocal
         SCOPED_TRACE(locale.toStdString());
         const ScopedLocale scoped(locale);
         openDocument();
-        std::vector<DateCase> cases = typedDates(locale);
-        const std::vector<DateCase> displayed =
-            displayedDates(static_cast<unsigned>(qHash(locale)));
-        cases.insert(cases.end(), displayed.begin(), displayed.end());
+        std::vector<DateCase> cases = typedAndDisplayedDates(locale);
 
         std::map<QString, StoredDate> expected;
         for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -187,10 +193,7 @@ TEST_F(StoredAsShownTest, TheHintWhileTypingTellsWhatAcceptStores)
         SCOPED_TRACE(locale.toStdString());
         const ScopedLocale scoped(locale);
         openDocument();
-        std::vector<DateCase> cases = typedDates(locale);
-        const std::vector<DateCase> displayed =
-            displayedDates(static_cast<unsigned>(qHash(locale)));
-        cases.insert(cases.end(), displayed.begin(), displayed.end());
+        std::vector<DateCase> cases = typedAndDisplayedDates(locale);
         cases.push_back({u"15 J"_s, std::nullopt});
         cases.push_back({u"  "_s, std::nullopt});
         for (std::size_t i = 0; i < cases.size(); ++i) {
