@@ -3,7 +3,10 @@
 #include <QCollator>
 #include <QHash>
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <numeric>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -47,12 +50,57 @@ int rankRows(const std::vector<HistoryEvent>& rows, HistoryEvent::Field field, K
     return keys.empty() ? 0 : rank + 1;
 }
 
+// A start-date key's characters packed into two numbers that order as the characters do, when
+// the key is at most 16 characters of plain ASCII (NUL aside): eight digits, or a sign and more,
+// as every key the editor makes is.
+using PackedKey = std::pair<std::uint64_t, std::uint64_t>;
+
+std::optional<PackedKey> packedDateKey(QStringView text)
+{
+    if (text.size() > 16)
+        return std::nullopt;
+    std::array<std::uint64_t, 2> words{};
+    for (qsizetype at = 0; at < 16; ++at) {
+        const char16_t c = at < text.size() ? text[at].unicode() : 0;
+        if (at < text.size() && (c == 0 || c > 0x7f))
+            return std::nullopt;
+        words[at / 8] = words[at / 8] << 8 | c;
+    }
+    return PackedKey{words[0], words[1]};
+}
+
+// Ranks the rows by their start-date keys as numbers; false, and nothing ranked, when a key does
+// not pack.
+bool rankPackedDateKeys(const std::vector<HistoryEvent>& rows, std::vector<int>& rankOfRow,
+                        int& rankCount)
+{
+    std::vector<std::pair<PackedKey, int>> keyed(rows.size());
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const auto key = packedDateKey(rows[row].field(HistoryEvent::SortKey));
+        if (!key)
+            return false;
+        keyed[row] = {*key, static_cast<int>(row)};
+    }
+    std::sort(keyed.begin(), keyed.end());
+    rankOfRow.resize(rows.size());
+    int rank = -1;
+    for (std::size_t at = 0; at < keyed.size(); ++at) {
+        if (at == 0 || keyed[at - 1].first != keyed[at].first)
+            ++rank;
+        rankOfRow[keyed[at].second] = rank;
+    }
+    rankCount = rank + 1;
+    return true;
+}
+
 // The hidden start-date key is compared character by character, which is date order; every
 // other column in the locale's text order, ignoring letter case.
 int rankRows(const std::vector<HistoryEvent>& rows, HistoryEvent::Field field,
              std::vector<int>& rankOfRow)
 {
     if (field == HistoryEvent::SortKey) {
+        if (int rankCount = 0; rankPackedDateKeys(rows, rankOfRow, rankCount))
+            return rankCount;
         return rankRows(
             rows, field, [](QStringView text) { return text; },
             [](QStringView a, QStringView b) { return a < b; }, rankOfRow);

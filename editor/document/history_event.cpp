@@ -33,16 +33,39 @@ void HistoryEvent::setText(Field field, QStringView text)
 {
     if (this->field(field) == text)
         return;
-    if (field == StartDate)
+    if (field == StartDate) {
         fileBytes_.startDateStored = false;
-    if (field == EndDate)
+        typedDates_[dateSlot(StartDate)].kept = false;
+    }
+    if (field == EndDate) {
         fileBytes_.endDateStored = false;
+        typedDates_[dateSlot(EndDate)].kept = false;
+    }
     Texts texts;
     for (int each = 0; each < FieldCount; ++each)
         texts[each] = this->field(static_cast<Field>(each));
     const QString copy = text.toString(); // the text may be a view into this event
     texts[field] = copy;
+    const auto typedDates = typedDates_;
     *this = HistoryEvent(texts, fileBytes_);
+    typedDates_ = typedDates;
+}
+
+void HistoryEvent::setDate(Field dateField, QStringView text, const StoredDate& numbers)
+{
+    if (this->field(dateField) == text && storedDate(dateField))
+        return; // still the date its file stored
+    setText(dateField, text);
+    typedDates_[dateSlot(dateField)] = {numbers.year, static_cast<int8_t>(numbers.month),
+                                        static_cast<int8_t>(numbers.day), true};
+}
+
+std::optional<StoredDate> HistoryEvent::typedDate(Field dateField) const
+{
+    const TypedDate& date = typedDates_[dateSlot(dateField)];
+    if (!date.kept)
+        return std::nullopt;
+    return StoredDate{date.year, date.month, date.day};
 }
 
 std::optional<RawDate> HistoryEvent::storedDate(Field dateField) const

@@ -2,6 +2,8 @@
 // the bytes its file held that the list does not show.
 #pragma once
 
+#include "date_text.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -79,6 +81,11 @@ public:
     qsizetype textCapacity() const { return texts_.capacity(); }
     // The start or end date as its file stored it, while its text is the one loaded with it.
     std::optional<RawDate> storedDate(Field dateField) const;
+    // Gives a date a text together with the numbers it reads as, so that a save need not read
+    // the text again. A date still as its file stored it stays so while its text is unchanged.
+    void setDate(Field dateField, QStringView text, const StoredDate& numbers);
+    // The numbers last given with the date's text, while that text is unchanged.
+    std::optional<StoredDate> typedDate(Field dateField) const;
 
     // The list's columns: 0 the title, 1 to 5 the other texts, 6 the sub tag (never shown),
     // 8 the sort key; 7 holds nothing.
@@ -86,7 +93,18 @@ public:
     static constexpr int kColumnCount = 9;
 
 private:
+    // A date's numbers in little room: a list holds many events.
+    struct TypedDate
+    {
+        int32_t year = 0;
+        int8_t month = 0;
+        int8_t day = 0;
+        bool kept = false;
+    };
+    static int dateSlot(Field dateField) { return dateField == EndDate ? 1 : 0; }
+
     QString texts_;
     std::array<int, FieldCount> ends_{};
     EventFileBytes fileBytes_;
+    std::array<TypedDate, 2> typedDates_{};
 };

@@ -184,12 +184,15 @@ struct StoredDates
     StoredDate end;
 };
 
-// The numbers a date text is written as; a date still as its file stored it is written from its
-// stored bytes and needs none.
+// The numbers a date is written as: a date still as its file stored it is written from its
+// stored bytes and needs none; an accepted edit kept the numbers it read; any other date text is
+// read now.
 std::optional<StoredDate> dateToWrite(const HistoryEvent& event, HistoryEvent::Field dateField)
 {
     if (event.storedDate(dateField))
         return StoredDate{};
+    if (const auto typed = event.typedDate(dateField))
+        return typed;
     return ReadDateText(event.field(dateField));
 }
 

@@ -338,14 +338,23 @@ TEST(EventListModelOrder, TheHiddenKeyColumnFollowsItsCharactersAndAStableSort)
 {
     const QStringList pieces{u"0"_s, u"1"_s, u"9"_s, u"18500615"_s, u"-"_s, u"00003000"_s};
     std::mt19937 random(1850);
-    const QStringList keys = randomTexts(kOrderRows, pieces, random);
-    for (const QString& localeName : {u"C"_s, u"sv_SE"_s}) {
-        const ScopedLocale locale(localeName);
-        for (const Qt::SortOrder direction : kDirections) {
-            const auto expected = stableOrderOf(keys.size(), direction,
-                                                [&](int a, int b) { return keys[a] < keys[b]; });
-            EXPECT_TRUE(orderAfterSort(keys, HistoryEvent::SortKey, direction) == expected)
-                << localeName.toStdString() << ' ' << direction;
+    const QStringList longKeys = randomTexts(kOrderRows, pieces, random);
+    // Keys of at most 16 characters are ordered as numbers; one longer key, or one beyond
+    // ASCII, sends the whole column back to comparing characters.
+    QStringList shortKeys;
+    for (const QString& key : longKeys)
+        shortKeys.append(key.left(16));
+    QStringList shortKeysAndAccent = shortKeys;
+    shortKeysAndAccent[7] = u"1850é"_s;
+    for (const QStringList& keys : {longKeys, shortKeys, shortKeysAndAccent}) {
+        for (const QString& localeName : {u"C"_s, u"sv_SE"_s}) {
+            const ScopedLocale locale(localeName);
+            for (const Qt::SortOrder direction : kDirections) {
+                const auto expected = stableOrderOf(
+                    keys.size(), direction, [&](int a, int b) { return keys[a] < keys[b]; });
+                EXPECT_TRUE(orderAfterSort(keys, HistoryEvent::SortKey, direction) == expected)
+                    << localeName.toStdString() << ' ' << direction << ' ' << keys[7].toStdString();
+            }
         }
     }
 }

@@ -65,7 +65,22 @@ TEST(StoredEventTest, AChangedEventKeepsItsFileBytesAndTheDatesWhoseTextsStay)
     EXPECT_EQ(changed.text(HistoryEvent::Title), u"New"_s);
     EXPECT_EQ(changed.storedDate(HistoryEvent::StartDate), bytes.startDate);
     EXPECT_EQ(changed.storedDate(HistoryEvent::EndDate), std::nullopt);
+    EXPECT_EQ(changed.typedDate(HistoryEvent::EndDate), (StoredDate{1900, 1, 3}));
     EXPECT_EQ(changed.fileBytes().afterPlace, bytes.afterPlace);
+}
+
+// Saving writes the numbers an accepted date was read as, so they must be the text's until the
+// text changes by another way.
+TEST(StoredEventTest, AnAcceptedDateKeepsTheNumbersItReadsAsWhileItsTextStays)
+{
+    HistoryEvent event =
+        StoredEvent({}, {u"Siege"_s, u"Jun 1850"_s, u""_s, u"York"_s, u""_s, u""_s});
+    EXPECT_EQ(event.typedDate(HistoryEvent::StartDate), (StoredDate{1850, 6, 0}));
+    EXPECT_EQ(event.typedDate(HistoryEvent::EndDate), (StoredDate{}));
+    event.setText(HistoryEvent::Place, u"Yorke");
+    EXPECT_EQ(event.typedDate(HistoryEvent::StartDate), (StoredDate{1850, 6, 0}));
+    event.setText(HistoryEvent::StartDate, u"1851");
+    EXPECT_EQ(event.typedDate(HistoryEvent::StartDate), std::nullopt);
 }
 
 } // namespace
