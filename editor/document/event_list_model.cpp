@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <numeric>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -124,13 +125,14 @@ QVariant EventListModel::headerData(int section, Qt::Orientation orientation, in
     return QString::fromLatin1(kHeadings[section]);
 }
 
-void EventListModel::removeAllRows()
+std::vector<HistoryEvent> EventListModel::removeAllRows()
 {
     beginResetModel();
-    rows_.clear();
+    std::vector<HistoryEvent> rows = std::exchange(rows_, {});
     ids_.clear();
     fileHeader_ = {};
     endResetModel();
+    return rows;
 }
 
 void EventListModel::appendEvents(std::vector<HistoryEvent> events)

@@ -4,29 +4,80 @@
 
 namespace {
 
+// The sizes of the texts, those beyond HistoryEvent::kMaxTextSize characters in all cut.
 std::array<int, HistoryEvent::FieldCount> sizesOf(const HistoryEvent::Texts& texts)
 {
     std::array<int, HistoryEvent::FieldCount> sizes{};
-    for (int field = 0; field < HistoryEvent::FieldCount; ++field)
-        sizes[field] = static_cast<int>(texts[field].size());
+    qsizetype room = HistoryEvent::kMaxTextSize;
+    for (int field = 0; field < HistoryEvent::FieldCount; ++field) {
+        sizes[field] = static_cast<int>(std::min(texts[field].size(), room));
+        room -= sizes[field];
+    }
     return sizes;
+}
+
+qsizetype totalOf(const std::array<int, HistoryEvent::FieldCount>& sizes)
+{
+    qsizetype total = 0;
+    for (const int size : sizes)
+        total += size;
+    return total;
 }
 
 } // namespace
 
+TextBlocks::TextBlocks(std::vector<HistoryEvent>& previous)
+{
+    std::vector<TextBlock*> blocks;
+    for (const HistoryEvent& event : previous) {
+        if (event.block_ && (blocks.empty() || blocks.back() != event.block_.data()))
+            blocks.push_back(event.block_.data());
+    }
+    std::sort(blocks.begin(), blocks.end());
+    blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+    spare_.assign(blocks.begin(), blocks.end());
+    previous.clear();
+    // A block that an event elsewhere still holds (a copy kept for undo) stays as it is.
+    std::erase_if(spare_, [this](const QExplicitlySharedDataPointer<TextBlock>& block) {
+        return block->ref.loadRelaxed() != 1 || block->size() != blockSize_;
+    });
+}
+
+char16_t* TextBlocks::take(qsizetype size, QExplicitlySharedDataPointer<TextBlock>& block,
+                           std::uint32_t& start)
+{
+    if (!current_ || current_->size() - used_ < size) {
+        if (size <= blockSize_ && !spare_.empty()) {
+            current_ = std::move(spare_.back());
+            spare_.pop_back();
+        } else {
+            current_ = new TextBlock(std::max(size, blockSize_));
+        }
+        used_ = 0;
+    }
+    block = current_;
+    start = static_cast<std::uint32_t>(used_);
+    used_ += size;
+    return current_->chars() + start;
+}
+
 HistoryEvent::HistoryEvent(const Texts& texts, const EventFileBytes& fileBytes)
-    : HistoryEvent(
-          sizesOf(texts),
-          [&texts](Field field, QChar* out) {
-              std::copy(texts[field].begin(), texts[field].end(), out);
-          },
-          fileBytes)
-{}
+{
+    const std::array<int, FieldCount> sizes = sizesOf(texts);
+    // A block of its own, exactly as large as its texts.
+    TextBlocks own(totalOf(sizes));
+    *this = HistoryEvent(
+        sizes,
+        [&](Field field, QChar* out) { std::copy_n(texts[field].begin(), sizes[field], out); },
+        fileBytes, own);
+}
 
 QStringView HistoryEvent::field(Field field) const
 {
+    if (!block_)
+        return {};
     const int start = field == 0 ? 0 : ends_[field - 1];
-    return QStringView(texts_).sliced(start, ends_[field] - start);
+    return QStringView(block_->chars() + start_ + start, ends_[field] - start);
 }
 
 void HistoryEvent::setText(Field field, QStringView text)

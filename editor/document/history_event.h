@@ -1,11 +1,16 @@
-// One event of the list: all its texts in one string, so that a long list stays compact, and
-// the bytes its file held that the list does not show.
+// One event of the list: all its texts side by side in a block of characters, which the events
+// loaded together share so that a long list stays compact, and the bytes its file held that the
+// list does not show.
 #pragma once
 
+#include <QExplicitlySharedDataPointer>
+#include <QSharedData>
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 // A date exactly as a file stores it.
 struct RawDate
@@ -29,6 +34,46 @@ struct EventFileBytes
     bool operator==(const EventFileBytes&) const = default;
 };
 
+// Characters of the texts of one event, or of many events loaded together, which share it.
+class TextBlock : public QSharedData
+{
+public:
+    explicit TextBlock(qsizetype size)
+        : chars_(std::make_unique_for_overwrite<char16_t[]>(static_cast<std::size_t>(size))),
+          size_(size)
+    {}
+    char16_t* chars() const { return chars_.get(); }
+    qsizetype size() const { return size_; }
+
+private:
+    std::unique_ptr<char16_t[]> chars_;
+    qsizetype size_;
+};
+
+class HistoryEvent;
+
+// Room for the texts of many events, taken from blocks that hold many events each, so that a
+// long list makes few allocations. The blocks of a previous list that no other event holds are
+// filled again before new ones are made.
+class TextBlocks
+{
+public:
+    // Blocks of this many characters; an event that needs more has a block of its own size.
+    explicit TextBlocks(qsizetype blockSize = 32 * 1024) : blockSize_(blockSize) {}
+    // Also takes the blocks of `previous`, a list no longer wanted, and leaves it empty.
+    explicit TextBlocks(std::vector<HistoryEvent>& previous);
+
+    // Room for `size` characters: where they start in `block`.
+    char16_t* take(qsizetype size, QExplicitlySharedDataPointer<TextBlock>& block,
+                   std::uint32_t& start);
+
+private:
+    qsizetype blockSize_ = 32 * 1024;
+    QExplicitlySharedDataPointer<TextBlock> current_;
+    qsizetype used_ = 0;
+    std::vector<QExplicitlySharedDataPointer<TextBlock>> spare_;
+};
+
 class HistoryEvent
 {
 public:
@@ -46,25 +91,29 @@ public:
     };
     using Texts = std::array<QStringView, FieldCount>;
 
+    // The most characters an event's texts hold in all; no field the editor keeps holds more than
+    // a thousand.
+    static constexpr int kMaxTextSize = 0xFFFF;
+
     HistoryEvent() = default;
+    // Texts beyond kMaxTextSize characters in all are cut.
     explicit HistoryEvent(const Texts& texts, const EventFileBytes& fileBytes = {});
-    // Builds the texts in their one place: field f is sizes[f] characters long, and
-    // fill(f, out) writes them at out.
+    // Builds the texts in their one place, room taken from `blocks`: field f is sizes[f]
+    // characters long, at most kMaxTextSize in all, and fill(f, out) writes them at out.
     template <typename Fill>
     HistoryEvent(const std::array<int, FieldCount>& sizes, Fill fill,
-                 const EventFileBytes& fileBytes)
+                 const EventFileBytes& fileBytes, TextBlocks& blocks)
         : fileBytes_(fileBytes)
     {
         int end = 0;
         for (int field = 0; field < FieldCount; ++field) {
             end += sizes[field];
-            ends_[field] = end;
+            ends_[field] = static_cast<std::uint16_t>(end);
         }
-        // Exactly the room the texts take: a list holds many events.
-        texts_ = QString(end, Qt::Uninitialized);
-        QChar* out = texts_.data();
+        Q_ASSERT(end <= kMaxTextSize);
+        char16_t* out = blocks.take(end, block_, start_);
         for (int field = 0; field < FieldCount; ++field) {
-            fill(static_cast<Field>(field), out);
+            fill(static_cast<Field>(field), reinterpret_cast<QChar*>(out));
             out += sizes[field];
         }
     }
@@ -75,8 +124,8 @@ public:
     void setText(Field field, QStringView text);
 
     const EventFileBytes& fileBytes() const { return fileBytes_; }
-    // The characters the event's memory holds for its texts, for checks of the list's memory.
-    qsizetype textCapacity() const { return texts_.capacity(); }
+    // The characters the event's texts occupy in its block, for checks of the list's memory.
+    qsizetype textCapacity() const { return ends_[FieldCount - 1]; }
     // The start or end date as its file stored it, while its text is the one loaded with it.
     std::optional<RawDate> storedDate(Field dateField) const;
 
@@ -86,7 +135,11 @@ public:
     static constexpr int kColumnCount = 9;
 
 private:
-    QString texts_;
-    std::array<int, FieldCount> ends_{};
+    friend class TextBlocks;
+
+    QExplicitlySharedDataPointer<TextBlock> block_;
+    // Where the texts start in the block, and where each field ends after that start.
+    std::uint32_t start_ = 0;
+    std::array<std::uint16_t, FieldCount> ends_{};
     EventFileBytes fileBytes_;
 };
