@@ -6,7 +6,6 @@
 #include <QLocale>
 #include <QVarLengthArray>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -56,6 +55,20 @@ int MonthNumber(QStringView monthText)
     return 0;
 }
 
+namespace {
+
+// MonthAbbrev without a string of its own.
+QStringView monthAbbrevView(int month)
+{
+    if (month == 0)
+        return {};
+    if (month < 1 || month > 12)
+        return u"???";
+    return QStringView(kMonthAbbrevs[month - 1], 3);
+}
+
+} // namespace
+
 QString MonthAbbrev(int month)
 {
     if (month == 0)
@@ -77,10 +90,13 @@ namespace {
 // Appends the decimal digits of a positive number.
 void appendDigits(char16_t*& out, int value)
 {
-    char digits[12];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    for (const char* digit = digits; digit != end; ++digit)
-        *out++ = static_cast<char16_t>(*digit);
+    char16_t digits[10];
+    char16_t* first = std::end(digits);
+    do {
+        *--first = static_cast<char16_t>(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    out = std::copy(first, std::end(digits), out);
 }
 
 } // namespace
@@ -97,7 +113,7 @@ QString DisplayDateText(int year, int month, int day)
 
 DateChars DisplayDateChars(int year, int month, int day)
 {
-    const QString monthText = MonthAbbrev(month);
+    const QStringView monthText = monthAbbrevView(month);
     DateChars date;
     char16_t* const text = date.chars_;
     char16_t* out = text;

@@ -8,6 +8,7 @@
 #include <numeric>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -172,13 +173,14 @@ QVariant EventListModel::headerData(int section, Qt::Orientation orientation, in
     return QString::fromLatin1(kHeadings[section]);
 }
 
-void EventListModel::removeAllRows()
+std::vector<HistoryEvent> EventListModel::removeAllRows()
 {
     beginResetModel();
-    rows_.clear();
+    std::vector<HistoryEvent> rows = std::exchange(rows_, {});
     ids_.clear();
     fileHeader_ = {};
     endResetModel();
+    return rows;
 }
 
 void EventListModel::appendEvents(std::vector<HistoryEvent> events)

@@ -37,8 +37,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // Also forgets the file header.
-    void removeAllRows();
+    // Also forgets the file header. Returns the rows, whose memory a new list can reuse.
+    std::vector<HistoryEvent> removeAllRows();
     void appendEvents(std::vector<HistoryEvent> events);
     bool removeRowAt(int position);
     // Removes `count` rows from a position on; false, and nothing removed, when they do not all

@@ -38,10 +38,12 @@ const ChronelLibrary::Exports* exportsOrTell(DocumentContext& document)
 class EventReader
 {
 public:
-    explicit EventReader(const ChronelLibrary::Exports& library) : library_(library) {}
+    EventReader(const ChronelLibrary::Exports& library, TextBlocks& blocks)
+        : library_(library), blocks_(blocks)
+    {}
 
     // False when the file ended before the event was read whole. The texts are decoded once,
-    // straight into the event.
+    // straight into the event's place in a block.
     bool read(std::vector<HistoryEvent>& events)
     {
         if (library_.getNextEvent() == CHRONEL_DAMAGED)
@@ -63,28 +65,45 @@ public:
         const DateChars end = DisplayDateChars(endDate.year, endDate.month, endDate.day);
         const DateChars sortKey =
             SortKeyCharsOfStoredDate(startDate.year, startDate.month, startDate.day);
-        // Each field is either code-page bytes from the file or a text made here.
-        const std::array<QByteArrayView, HistoryEvent::FieldCount> stored{
-            {keptText(titleBuffer_.get(), titleLength),
-             {},
-             {},
-             keptText(buffer_.get(), placeLength),
-             keptText(notesBuffer_.get()),
-             keptText(sourceBuffer_.get()),
-             {},
-             keptText(subTagBuffer_.get())}};
-        const HistoryEvent::Texts made{
-            {{}, start.view(), end.view(), {}, {}, {}, sortKey.view(), {}}};
-        std::array<int, HistoryEvent::FieldCount> sizes{};
-        for (int field = 0; field < HistoryEvent::FieldCount; ++field)
-            sizes[field] = static_cast<int>(stored[field].size() + made[field].size());
+        // Each field is either code-page bytes from the file or a text made here. Named one by
+        // one rather than in arrays, which would be cleared for every event.
+        const QByteArrayView title = keptText(titleBuffer_.get(), titleLength);
+        const QByteArrayView place = keptText(buffer_.get(), placeLength);
+        const QByteArrayView notes = keptText(notesBuffer_.get());
+        const QByteArrayView source = keptText(sourceBuffer_.get());
+        const QByteArrayView subTag = keptText(subTagBuffer_.get());
+        const auto sizeOf = [](auto text) { return static_cast<int>(text.size()); };
+        const std::array<int, HistoryEvent::FieldCount> sizes{
+            {sizeOf(title), sizeOf(start.view()), sizeOf(end.view()), sizeOf(place), sizeOf(notes),
+             sizeOf(source), sizeOf(sortKey.view()), sizeOf(subTag)}};
+        const auto copy = [](QStringView text, QChar* out) {
+            std::copy(text.begin(), text.end(), out);
+        };
         events.emplace_back(
             sizes,
             [&](HistoryEvent::Field field, QChar* out) {
-                CodePage::decodeTo(stored[field], out);
-                std::copy(made[field].begin(), made[field].end(), out);
+                switch (field) {
+                case HistoryEvent::Title:
+                    return CodePage::decodeTo(title, out);
+                case HistoryEvent::StartDate:
+                    return copy(start.view(), out);
+                case HistoryEvent::EndDate:
+                    return copy(end.view(), out);
+                case HistoryEvent::Place:
+                    return CodePage::decodeTo(place, out);
+                case HistoryEvent::Notes:
+                    return CodePage::decodeTo(notes, out);
+                case HistoryEvent::Source:
+                    return CodePage::decodeTo(source, out);
+                case HistoryEvent::SortKey:
+                    return copy(sortKey.view(), out);
+                case HistoryEvent::SubTag:
+                    return CodePage::decodeTo(subTag, out);
+                case HistoryEvent::FieldCount:
+                    return;
+                }
             },
-            bytes);
+            bytes, blocks_);
         return true;
     }
 
@@ -132,6 +151,7 @@ private:
     }
 
     const ChronelLibrary::Exports& library_;
+    TextBlocks& blocks_;
     std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(kBufferSize);
     std::unique_ptr<char[]> titleBuffer_ = std::make_unique<char[]>(kBufferSize);
     std::unique_ptr<char[]> notesBuffer_ = std::make_unique<char[]>(kBufferSize);
@@ -269,14 +289,18 @@ bool LoadHistoryFile(DocumentContext& document, const QString& path)
     const auto* library = exportsOrTell(document);
     if (!library)
         return false;
-    document.list.removeAllRows();
+    // The new list fills the memory of the previous one.
+    std::vector<HistoryEvent> events = document.list.removeAllRows();
+    TextBlocks blocks(events);
     document.state.CurrentFile = path;
     const int32_t eventCount = library->fnChronel(QFile::encodeName(path).constData());
     if (eventCount >= 0) {
         document.view.setStatusText(QStringLiteral("Loading ") + path);
-        std::vector<HistoryEvent> events;
-        events.reserve(static_cast<std::size_t>(eventCount));
-        EventReader reader(*library);
+        const auto rowCount = static_cast<std::size_t>(eventCount);
+        if (events.capacity() > 2 * rowCount)
+            events.shrink_to_fit();
+        events.reserve(rowCount);
+        EventReader reader(*library, blocks);
         document.list.setFileHeader(reader.readHeader());
         while (static_cast<int32_t>(events.size()) < eventCount && reader.read(events)) {
         }

@@ -4,6 +4,10 @@
 #include <array>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace CodePage {
 namespace {
 
@@ -120,6 +124,48 @@ bool encodeAscii(QStringView text, char* out)
     return all < 0x80;
 }
 
+#if defined(__SSE2__)
+// Widens `Width` (8 or 16) bytes; returns a bit set for each byte that is not ASCII.
+template <int Width> int widenStep(const unsigned char* in, char16_t* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = Width == 16 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(in))
+                                      : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
+    if constexpr (Width == 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+    return _mm_movemask_epi8(bytes);
+}
+#endif
+
+// Widens the bytes to characters at `out`, which does not overlap them; false when one of them
+// is not ASCII. Texts of a few dozen bytes are the rule, so the last step of eight overlaps the
+// one before rather than ending in a loop of single bytes.
+bool widenedAllAscii(const unsigned char* in, qsizetype size, char16_t* out)
+{
+#if defined(__SSE2__)
+    if (size >= 8) {
+        int high = 0;
+        qsizetype at = 0;
+        for (; at + 16 <= size; at += 16)
+            high |= widenStep<16>(in + at, out + at);
+        if (at + 8 <= size) {
+            high |= widenStep<8>(in + at, out + at);
+            at += 8;
+        }
+        if (at < size)
+            high |= widenStep<8>(in + size - 8, out + size - 8);
+        return high == 0;
+    }
+#endif
+    unsigned char all = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        out[i] = in[i];
+        all |= in[i];
+    }
+    return all < 0x80;
+}
+
 } // namespace
 
 void encodeInto(QStringView text, QByteArray& bytes)
@@ -155,16 +201,10 @@ void decodeInto(QByteArrayView bytes, QString& text)
 
 void decodeTo(QByteArrayView bytes, QChar* out)
 {
-    // Widened in one simple pass that the compiler vectorises; then the few bytes where the
-    // code page differs from Latin-1.
+    // Widened as Latin-1; then the few bytes where the code page differs from it.
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     auto* units = reinterpret_cast<char16_t*>(out);
-    unsigned char all = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        units[i] = in[i];
-        all |= in[i];
-    }
-    if (all < 0x80)
+    if (widenedAllAscii(in, bytes.size(), units))
         return;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (in[i] >= 0x80 && in[i] < 0xA0)

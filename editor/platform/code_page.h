@@ -13,7 +13,7 @@ QString toUnicode(QByteArrayView bytes);
 // The same into a string of the caller's, whose memory is reused.
 void encodeInto(QStringView text, QByteArray& bytes);
 void decodeInto(QByteArrayView bytes, QString& text);
-// Decodes into bytes.size() characters at `out`.
+// Decodes into bytes.size() characters at `out`, which does not overlap the bytes.
 void decodeTo(QByteArrayView bytes, QChar* out);
 
 // The characters of a text that the code page lacks, each once, in the order they first appear.

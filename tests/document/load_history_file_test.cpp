@@ -150,6 +150,41 @@ TEST_F(LoadHistoryFileTest, ALoadedListHoldsTwoBytesPerByteOfItsTexts)
     EXPECT_EQ(heldBytes, 2 * textBytes);
 }
 
+// A new list fills the memory of the previous one, except where an event kept elsewhere (a copy
+// for undo) still holds it.
+TEST_F(LoadHistoryFileTest, LoadingAgainLeavesTheEventsKeptFromThePreviousListAsTheyWere)
+{
+    const auto fileOf = [](const std::string& word) {
+        std::vector<FileEvent> events;
+        for (int count = 1; count <= 300; ++count) {
+            const std::string text = word + std::to_string(count);
+            events.push_back({text, {1850, 6, 15}, {}, text + " place", text + " notes"});
+        }
+        return events;
+    };
+    const QString first = writeFile("first.hst", fileOf("first"));
+    const QString second = writeFile("second.hst", fileOf("second"));
+    LoadHistoryFile(document, first);
+    const std::vector<HistoryEvent> kept(list.events().begin() + 100, list.events().end());
+    const QStringList keptNotes = column(SubItem::Notes).mid(100);
+
+    for (const QString& path : {second, first, second}) {
+        LoadHistoryFile(document, path);
+        const QString word = path == first ? u"first"_s : u"second"_s;
+        ASSERT_EQ(list.count(), 300);
+        for (int position = 1; position <= 300; ++position) {
+            const QString text = word + QString::number(position);
+            ASSERT_EQ(list.title(position), text);
+            ASSERT_EQ(list.subItem(position, SubItem::Place), text + u" place"_s);
+            ASSERT_EQ(list.subItem(position, SubItem::Notes), text + u" notes"_s);
+        }
+    }
+    QStringList notes;
+    for (const HistoryEvent& event : kept)
+        notes.append(event.text(HistoryEvent::Notes));
+    EXPECT_EQ(notes, keptNotes);
+}
+
 TEST_F(LoadHistoryFileTest, TextsUpTo1000CharactersStayWholeAndLongerOnesAreCutWithOneWarning)
 {
     const std::string full(1000, 'F');

@@ -81,6 +81,16 @@ TEST(StoredEventTest, AnAcceptedDateKeepsTheNumbersItReadsAsWhileItsTextStays)
     EXPECT_EQ(event.typedDate(HistoryEvent::StartDate), (StoredDate{1850, 6, 0}));
     event.setText(HistoryEvent::StartDate, u"1851");
     EXPECT_EQ(event.typedDate(HistoryEvent::StartDate), std::nullopt);
+
+    // Every form of date keeps its numbers exactly; a year too large to keep leaves its text for
+    // a save to read.
+    for (const QString& text : {u"15 Jun 1850"_s, u"Jun 1850"_s, u"1850"_s, u"15 Jun"_s, u"Jun"_s,
+                                u"44"_s, u""_s, u"31 Dec 40000"_s, u"1 Jan 40001"_s}) {
+        const HistoryEvent typed = StoredEvent({}, {u"Siege"_s, text, text, u""_s, u""_s, u""_s});
+        const auto expected = text.endsWith(u"40001") ? std::nullopt : ReadDateText(text);
+        EXPECT_EQ(typed.typedDate(HistoryEvent::StartDate), expected) << text.toStdString();
+        EXPECT_EQ(typed.typedDate(HistoryEvent::EndDate), expected) << text.toStdString();
+    }
 }
 
 } // namespace

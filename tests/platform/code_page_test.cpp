@@ -79,4 +79,21 @@ TEST(CodePage, ReusedStringsTakeTheLengthOfTheNewText)
     EXPECT_TRUE(text.isEmpty());
 }
 
+// Decoding into place goes in steps of several bytes: every length up to a few steps, with a
+// byte where the code page differs from Latin-1 at each place or nowhere, decodes exactly the
+// bytes given and no character beyond them.
+TEST(CodePage, DecodesIntoPlaceAtEveryLengthAndPlaceOfASpecialByte)
+{
+    for (qsizetype length = 0; length <= 41; ++length) {
+        for (qsizetype special = -1; special < length; ++special) {
+            QByteArray bytes;
+            for (qsizetype at = 0; at < length; ++at)
+                bytes.append(at == special ? '\x80' : static_cast<char>('a' + at % 26));
+            QString out(length + 2, u'#');
+            CodePage::decodeTo(bytes, out.data());
+            EXPECT_EQ(out, CodePage::toUnicode(bytes) + u"##"_s) << length << ' ' << special;
+        }
+    }
+}
+
 } // namespace
