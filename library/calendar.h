@@ -35,10 +35,12 @@ inline CalendarDate dayNumberToDate(int32_t dayNumber)
     const uint32_t monthCount = 2141 * dayOfYear + 197913;
     const uint32_t month = monthCount / 65536;
     const uint32_t day = monthCount % 65536 / 2141;
+    // January and February close the counted year: arithmetic rather than a branch, which the
+    // months of a list of events would keep mispredicting.
     const uint32_t inNextYear = dayOfYear >= 306 ? 1 : 0;
     return {static_cast<int32_t>(static_cast<int64_t>(100 * century + yearOfCentury + inNextYear) -
                                  kYearShift),
-            static_cast<int32_t>(inNextYear ? month - 12 : month), static_cast<int32_t>(day + 1)};
+            static_cast<int32_t>(month - 12 * inNextYear), static_cast<int32_t>(day + 1)};
 }
 
 } // namespace chronel
