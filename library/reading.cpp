@@ -76,7 +76,7 @@ template <std::size_t N> void copyOverlapping(char* to, const unsigned char* fro
     movePiece<N>(to + size - N, from + size - N);
 }
 
-// Copies a text of at most 254 bytes in 16-byte moves, the last of them overlapping, which for
+// Copies a text with a one-byte length in 16-byte moves, the last of them overlapping, which for
 // texts this short costs less than a call to memcpy.
 void copyText(char* to, const unsigned char* from, std::size_t size)
 {
@@ -112,7 +112,7 @@ int32_t readStringPiecewise(char* buffer, int32_t size)
 }
 
 // Most strings have a one-byte length, lie whole within the buffered bytes and fit the caller's
-// buffer: one check for all three, and the string is copied straight from the buffer.
+// buffer: one combined check for all of them, and the string is copied straight from the buffer.
 int32_t readString(char* buffer, int32_t size)
 {
     ByteSource& source = session.source;
@@ -224,7 +224,7 @@ struct DateOutputs
     }
 };
 
-// Out of line, so that the date read in place needs no registers saved.
+// Kept out of line, so that the common path, which reads the date in place, stays small.
 [[gnu::noinline]] int32_t readDateAcrossBuffers(int32_t* year, int32_t* month, int32_t* day,
                                                 unsigned char* dateType, unsigned char* qualifier,
                                                 int32_t* dayNumber)
