@@ -58,6 +58,12 @@ public:
     }
     bool endMet() const { return endMet_; }
 
+    // The buffered bytes not yet read: a field lying whole within them is read in place, with one
+    // bounds check for the field, and then taken. Nothing is buffered once the end is met.
+    const unsigned char* unread() const { return buffer_.get() + position_; }
+    std::size_t unreadSize() const { return filled_ - position_; }
+    void take(std::size_t size) { position_ += size; }
+
 private:
     bool refill();
     std::size_t readAcrossBuffers(void* destination, std::size_t size);

@@ -36,19 +36,4 @@ int32_t dateToDayNumber(int32_t year, int32_t month, int32_t day)
     return static_cast<int32_t>(days - kDayZeroOffset);
 }
 
-CalendarDate farDayNumberToDate(int32_t dayNumber)
-{
-    const int64_t days = int64_t{dayNumber} + kDayZeroOffset;
-    const int64_t era = floorDiv(days, kDaysPerEra);
-    const int64_t dayOfEra = days - era * kDaysPerEra;
-    const int64_t yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / (kDaysPerEra - 1)) / 365;
-    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const int64_t monthsSinceMarch = (5 * dayOfYear + 2) / 153;
-    const int64_t month = monthsSinceMarch < 10 ? monthsSinceMarch + 3 : monthsSinceMarch - 9;
-    const int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-    const int64_t day = dayOfYear - (153 * monthsSinceMarch + 2) / 5 + 1;
-    return {static_cast<int32_t>(year), static_cast<int32_t>(month), static_cast<int32_t>(day)};
-}
-
 } // namespace chronel

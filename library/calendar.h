@@ -17,41 +17,30 @@ struct CalendarDate
 // beyond the 32-bit range (years beyond about 5.8 million) wrap.
 int32_t dateToDayNumber(int32_t year, int32_t month, int32_t day);
 
-// Day numbers far from day 0, by 64-bit arithmetic.
-CalendarDate farDayNumberToDate(int32_t dayNumber);
-
-// Day numbers within this distance of day 0 (years about -25500 to 29300) take the fast path.
-inline constexpr int32_t kFastDayRange = 10'000'000;
-
-// Neri and Schneider's conversion in 32-bit unsigned arithmetic: the count is shifted by 82
-// whole 400-year cycles so that it stays positive, and divisions become multiplications.
-// Inline, as reading converts two dates per event.
-inline CalendarDate fastDayNumberToDate(int32_t dayNumber)
+// Neri and Schneider's conversion, without divisions: the count is shifted by whole 400-year
+// cycles, more days than 32 bits hold, so that it is positive for every day number. Inline, as
+// reading converts two dates per event.
+inline CalendarDate dayNumberToDate(int32_t dayNumber)
 {
-    constexpr uint32_t kCycles = 82;
-    constexpr uint32_t kShift = 693899 + 146097 * kCycles; // day 0 counted from 1 March, year 0
-    constexpr uint32_t kYearShift = 400 * kCycles;
-    const uint32_t days = static_cast<uint32_t>(dayNumber + static_cast<int32_t>(kShift));
-    const uint32_t centuryCount = 4 * days + 3;
-    const uint32_t century = centuryCount / 146097;
-    const uint32_t dayOfCentury = centuryCount % 146097 / 4;
+    constexpr uint64_t kCycles = 14700;
+    constexpr uint64_t kShift = 693899 + 146097 * kCycles; // day 0 counted from 1 March, year 0
+    constexpr int64_t kYearShift = 400 * kCycles;
+    const uint64_t days = static_cast<uint64_t>(int64_t{dayNumber} + static_cast<int64_t>(kShift));
+    const uint64_t centuryCount = 4 * days + 3;
+    const uint64_t century = centuryCount / 146097;
+    const auto dayOfCentury = static_cast<uint32_t>(centuryCount % 146097 / 4);
     const uint64_t yearProduct = uint64_t{2939745} * (4 * dayOfCentury + 3);
     const auto yearOfCentury = static_cast<uint32_t>(yearProduct >> 32);
     const uint32_t dayOfYear = static_cast<uint32_t>(yearProduct) / 2939745 / 4;
     const uint32_t monthCount = 2141 * dayOfYear + 197913;
     const uint32_t month = monthCount / 65536;
     const uint32_t day = monthCount % 65536 / 2141;
+    // January and February close the counted year: arithmetic rather than a branch, which the
+    // months of a list of events would keep mispredicting.
     const uint32_t inNextYear = dayOfYear >= 306 ? 1 : 0;
-    return {static_cast<int32_t>(100 * century + yearOfCentury + inNextYear) -
-                static_cast<int32_t>(kYearShift),
-            static_cast<int32_t>(inNextYear ? month - 12 : month), static_cast<int32_t>(day + 1)};
-}
-
-inline CalendarDate dayNumberToDate(int32_t dayNumber)
-{
-    if (dayNumber > -kFastDayRange && dayNumber < kFastDayRange)
-        return fastDayNumberToDate(dayNumber);
-    return farDayNumberToDate(dayNumber);
+    return {static_cast<int32_t>(static_cast<int64_t>(100 * century + yearOfCentury + inNextYear) -
+                                 kYearShift),
+            static_cast<int32_t>(month - 12 * inNextYear), static_cast<int32_t>(day + 1)};
 }
 
 } // namespace chronel

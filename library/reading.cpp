@@ -61,9 +61,43 @@ template <std::size_t N> bool readTag(const std::array<unsigned char, N>& expect
     return std::memcmp(bytes, expected.data(), N) == 0;
 }
 
+// Moves N bytes, which the compiler does with one load and one store.
+template <std::size_t N> void movePiece(char* to, const unsigned char* from)
+{
+    unsigned char piece[N];
+    std::memcpy(piece, from, N);
+    std::memcpy(to, piece, N);
+}
+
+// Copies N to 2N bytes as two overlapping moves of N bytes.
+template <std::size_t N> void copyOverlapping(char* to, const unsigned char* from, std::size_t size)
+{
+    movePiece<N>(to, from);
+    movePiece<N>(to + size - N, from + size - N);
+}
+
+// Copies a text with a one-byte length in 16-byte moves, the last of them overlapping, which for
+// texts this short costs less than a call to memcpy.
+void copyText(char* to, const unsigned char* from, std::size_t size)
+{
+    if (size >= 16) {
+        for (std::size_t offset = 0; offset + 16 < size; offset += 16)
+            movePiece<16>(to + offset, from + offset);
+        movePiece<16>(to + size - 16, from + size - 16);
+    } else if (size >= 8) {
+        copyOverlapping<8>(to, from, size);
+    } else if (size >= 4) {
+        copyOverlapping<4>(to, from, size);
+    } else if (size > 0) {
+        to[0] = static_cast<char>(from[0]);
+        to[size / 2] = static_cast<char>(from[size / 2]);
+        to[size - 1] = static_cast<char>(from[size - 1]);
+    }
+}
+
 // Copies the string into the caller's buffer as far as it fits and skips the rest, so that the
 // next field is read from its place. A string running past the end of the file is cut there.
-int32_t readString(char* buffer, int32_t size)
+int32_t readStringPiecewise(char* buffer, int32_t size)
 {
     const uint32_t length = readLength();
     if (buffer == nullptr || size <= 0) {
@@ -75,6 +109,26 @@ int32_t readString(char* buffer, int32_t size)
     buffer[stored] = '\0';
     session.source.skip(length - wanted);
     return static_cast<int32_t>(stored);
+}
+
+// Most strings have a one-byte length, lie whole within the buffered bytes and fit the caller's
+// buffer: one combined check for all of them, and the string is copied straight from the buffer.
+int32_t readString(char* buffer, int32_t size)
+{
+    ByteSource& source = session.source;
+    const std::size_t available = source.unreadSize();
+    if (available == 0)
+        return readStringPiecewise(buffer, size);
+    const unsigned char* bytes = source.unread();
+    const uint32_t length = bytes[0];
+    const bool inPlace = (length < format::kShortLengthLimit) & (length < available) &
+                         (static_cast<int32_t>(length) < size) & (buffer != nullptr);
+    if (!inPlace)
+        return readStringPiecewise(buffer, size);
+    copyText(buffer, bytes + 1, length);
+    buffer[length] = '\0';
+    source.take(length + 1);
+    return static_cast<int32_t>(length);
 }
 
 void storeEmpty(char* buffer, int32_t size)
@@ -111,6 +165,78 @@ template <std::size_t N> void readReserved(unsigned char* reserved)
     session.source.readExact(bytes, N);
     if (reserved)
         std::memcpy(reserved, bytes, N);
+}
+
+constexpr std::size_t kDateBytes = 6;
+
+// A date as stored: the day number, the date type and the qualifier.
+struct StoredDate
+{
+    int32_t dayNumber;
+    unsigned char type;
+    unsigned char qualifier;
+};
+
+StoredDate storedDateOf(const unsigned char* bytes)
+{
+    return {static_cast<int32_t>(uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 |
+                                 uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24),
+            bytes[4], bytes[5]};
+}
+
+// The calendar date a stored date names, without the parts its qualifier leaves out.
+[[gnu::always_inline]] inline CalendarDate calendarDateOf(const StoredDate& stored)
+{
+    if (format::isUndatedType(stored.type))
+        return {};
+    CalendarDate date = dayNumberToDate(stored.dayNumber);
+    if (stored.qualifier == format::kWithoutDay)
+        date.day = 0;
+    if (stored.qualifier == format::kWithoutMonth)
+        date.month = date.day = 0;
+    return date;
+}
+
+// The caller's variables for a date, each of which may be null.
+struct DateOutputs
+{
+    int32_t* year;
+    int32_t* month;
+    int32_t* day;
+    unsigned char* dateType;
+    unsigned char* qualifier;
+    int32_t* dayNumber;
+
+    void store(const StoredDate& stored, const CalendarDate& date) const
+    {
+        if (year)
+            *year = date.year;
+        if (month)
+            *month = date.month;
+        if (day)
+            *day = date.day;
+        if (dateType)
+            *dateType = stored.type;
+        if (qualifier)
+            *qualifier = stored.qualifier;
+        if (dayNumber)
+            *dayNumber = stored.dayNumber;
+    }
+};
+
+// Kept out of line, so that the common path, which reads the date in place, stays small.
+[[gnu::noinline]] int32_t readDateAcrossBuffers(int32_t* year, int32_t* month, int32_t* day,
+                                                unsigned char* dateType, unsigned char* qualifier,
+                                                int32_t* dayNumber)
+{
+    const DateOutputs outputs{year, month, day, dateType, qualifier, dayNumber};
+    unsigned char bytes[kDateBytes];
+    session.source.readExact(bytes, sizeof bytes);
+    const StoredDate stored = storedDateOf(bytes);
+    // Past the end of the file every number is zero, not the date that day number 0 names.
+    const bool ended = session.source.endMet();
+    outputs.store(stored, ended ? CalendarDate{} : calendarDateOf(stored));
+    return ended ? CHRONEL_DAMAGED : 0;
 }
 
 } // namespace
@@ -202,36 +328,14 @@ int32_t Chronel_getEventDateEx(int32_t* year, int32_t* month, int32_t* day, unsi
 {
     if (!isOpen())
         return CHRONEL_NO_SESSION;
-    unsigned char bytes[6];
-    session.source.readExact(bytes, sizeof bytes);
-    const auto dayNumber =
-        static_cast<int32_t>(uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 |
-                             uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24);
-    const unsigned char type = bytes[4];
-    const unsigned char storedQualifier = bytes[5];
-
-    CalendarDate date;
-    // Past the end of the file every number is zero, not the date that day number 0 names.
-    if (!session.source.endMet() && !format::isUndatedType(type)) {
-        date = dayNumberToDate(dayNumber);
-        if (storedQualifier == format::kWithoutDay)
-            date.day = 0;
-        if (storedQualifier == format::kWithoutMonth)
-            date.month = date.day = 0;
-    }
-    if (year)
-        *year = date.year;
-    if (month)
-        *month = date.month;
-    if (day)
-        *day = date.day;
-    if (dateType)
-        *dateType = type;
-    if (qualifier)
-        *qualifier = storedQualifier;
-    if (dayNumberStored)
-        *dayNumberStored = dayNumber;
-    return session.source.endMet() ? CHRONEL_DAMAGED : 0;
+    ByteSource& source = session.source;
+    if (source.unreadSize() < kDateBytes)
+        return readDateAcrossBuffers(year, month, day, dateType, qualifier, dayNumberStored);
+    const DateOutputs outputs{year, month, day, dateType, qualifier, dayNumberStored};
+    const StoredDate stored = storedDateOf(source.unread());
+    source.take(kDateBytes);
+    outputs.store(stored, calendarDateOf(stored));
+    return 0;
 }
 
 int32_t Chronel_getEventNote(char* notes, int32_t notesSize, char* source, int32_t sourceSize,

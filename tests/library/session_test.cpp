@@ -351,6 +351,33 @@ TEST_F(SessionTest, RandomEventListsReadBackAsWritten)
     }
 }
 
+// The reader takes a file in blocks of 1 MiB: lists longer than that put a block's end at a
+// different field, or within a text, in each of them.
+TEST_F(SessionTest, ListsLongerThanAReadBlockReadBackAsWritten)
+{
+    std::mt19937 random(1815);
+    for (int list = 0; list < 16; ++list) {
+        SCOPED_TRACE(list);
+        std::vector<HistoryEvent> events;
+        std::vector<HistoryEvent> expected;
+        for (std::size_t textBytes = 0; textBytes < 1'200'000;) {
+            const HistoryEvent& event = events.emplace_back(randomEvent(random));
+            expected.push_back(readBackOf(event));
+            for (const auto* text :
+                 {&event.title, &event.place, &event.notes, &event.source, &event.subTag})
+                textBytes += text->size();
+        }
+        ASSERT_EQ(writeHistoryFile(target_, events), 0);
+        ASSERT_GT(fs::file_size(target_), 1u << 20);
+
+        const ReadBack back = readHistoryFile(target_);
+        EXPECT_EQ(back.count, static_cast<int32_t>(events.size()));
+        EXPECT_EQ(back.nextEventResults, std::vector<int32_t>(events.size(), 0));
+        EXPECT_EQ(back.events, expected);
+        EXPECT_EQ(back.closeResult, 0);
+    }
+}
+
 TEST_F(SessionTest, TargetsThatCannotBeWrittenAreRefused)
 {
     struct Case
