@@ -5,12 +5,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sched.h>
 #include <set>
 #include <string>
 #include <string_view>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -218,6 +224,29 @@ TEST_F(FolderWalkTest, FoldersDeeperThanTheOpenFileLimitAreSearched)
     EXPECT_EQ(walked.folders.size(), 2u * kDepth);
 }
 
+// Long names, so that the folder's listing takes the file system several reads.
+TEST_F(FolderWalkTest, AFolderWithAVeryLongListingIsSearchedWhole)
+{
+    const std::string padding(200, 'n');
+    std::vector<std::string> history;
+    for (int entry = 0; entry < 600; ++entry) {
+        const std::string name = padding + std::to_string(entry);
+        if (entry % 3 == 0)
+            history.push_back(makeFile(name + ".hst"));
+        else if (entry % 3 == 1)
+            makeFile(name + ".txt");
+        else
+            history.push_back(makeFile(name + "/inside.hst"));
+    }
+
+    const Walked walked = walk(root());
+
+    EXPECT_EQ(asSet(walked.files), asSet(history));
+    EXPECT_EQ(walked.files.size(), history.size());
+    EXPECT_EQ(walkOrderFault(walked.files), "");
+    EXPECT_EQ(walked.folders.size(), 201u);
+}
+
 TEST_F(FolderWalkTest, ADiskThatIsNoFolderGivesNothing)
 {
     const std::string file = makeFile("alone.hst");
@@ -264,6 +293,98 @@ TEST_F(OtherDiskTest, IsSearchedAsItsOwnDiskNotAsPartOfTheOneItIsMountedIn)
                      [](const std::string& folder) { return folder.starts_with("/dev/shm/"); }));
     EXPECT_EQ(std::count(outer.files.begin(), outer.files.end(), found), 0);
     EXPECT_EQ(walk(folder_).files, std::vector<std::string>{found});
+}
+
+// Walks `root` in a child process with a mount table of its own, in which `mount` first mounts
+// what the case needs; nothing where this system lets no process have one.
+std::optional<Walked> walkWithMounts(const std::string& root, const std::function<bool()>& mount)
+{
+    constexpr int kCannotMount = 77;
+    const TempDir results;
+    const std::string resultFile = results.file("walked");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool ownTable =
+            (::unshare(CLONE_NEWNS) == 0 || ::unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) &&
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 && mount();
+        if (!ownTable)
+            ::_exit(kCannotMount);
+        const Walked walked = walk(root);
+        std::ofstream out(resultFile);
+        for (const std::string& folder : walked.folders)
+            out << "folder " << folder << '\n';
+        for (const std::string& file : walked.files)
+            out << "file " << file << '\n';
+        out.close();
+        ::_exit(out ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) == kCannotMount)
+        return std::nullopt;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    Walked walked;
+    std::ifstream in(resultFile);
+    for (std::string kind, path; in >> kind && std::getline(in >> std::ws, path);)
+        (kind == "folder" ? walked.folders : walked.files).push_back(path);
+    return walked;
+}
+
+bool mountMemoryDisk(const std::string& folder)
+{
+    if (::mount("none", folder.c_str(), "tmpfs", 0, nullptr) != 0)
+        return false;
+    writeBytes(folder + "/on-the-other-disk.hst", {});
+    return true;
+}
+
+bool mountAgain(const std::string& folder, const std::string& at)
+{
+    return ::mount(folder.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) == 0;
+}
+
+TEST_F(FolderWalkTest, DisksMountedInsideAreLeftOutAndFoldersOfTheSameNameSearched)
+{
+    const std::string found = makeFile("a/found.hst");
+    const std::string sameName = makeFile("b/m/same-name.hst");
+    makeFile("a/m/under-the-mount.hst");
+    makeFolder("my disk\\2");
+
+    const auto walked = walkWithMounts(root(), [&] {
+        return mountMemoryDisk(pathOf("a/m")) && mountMemoryDisk(pathOf("my disk\\2"));
+    });
+    if (!walked)
+        GTEST_SKIP() << "no mount table of its own can be had here";
+
+    EXPECT_EQ(walked->files.size(), 2u);
+    EXPECT_EQ(asSet(walked->files), (std::set<std::string>{found, sameName}));
+    EXPECT_EQ(asSet(walked->folders),
+              (std::set<std::string>{root() + "/", pathOf("a/"), pathOf("b/"), pathOf("b/m/")}));
+}
+
+TEST_F(FolderWalkTest, AFolderMountedAgainInsideTheDiskIsSearchedOnce)
+{
+    const std::string own = makeFile("b/own.hst");
+    makeFolder("b/loop");
+    const std::string shared = makeFile("a/sub/shared.hst");
+    makeFolder("c");
+    makeFolder("d/m");
+
+    const auto walked = walkWithMounts(root(), [&] {
+        return mountAgain(pathOf("b"), pathOf("b/loop")) &&
+               mountAgain(pathOf("a/sub"), pathOf("c")) && mountMemoryDisk(pathOf("d/m"));
+    });
+    if (!walked)
+        GTEST_SKIP() << "no mount table of its own can be had here";
+
+    // The folder met first is searched, the same folder met again through its mount is not.
+    const std::set<std::string> files = asSet(walked->files);
+    EXPECT_EQ(walked->files.size(), 2u);
+    EXPECT_TRUE(files == (std::set<std::string>{own, shared}) ||
+                files == (std::set<std::string>{own, pathOf("c/shared.hst")}))
+        << testing::PrintToString(walked->files);
+    EXPECT_EQ(std::count(walked->folders.begin(), walked->folders.end(), pathOf("b/loop/")), 0);
+    EXPECT_EQ(std::count(walked->folders.begin(), walked->folders.end(), pathOf("d/m/")), 0);
 }
 
 TEST(CutAtNul, KeepsTheTextBeforeTheFirstNul)
