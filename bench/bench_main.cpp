@@ -1,12 +1,12 @@
 // The benchmark program: the history file library's exports and, when the editor is built, its
 // document, its disk walk, the summaries of found files, CSV import and export and the undo of
-// the list's changes.
+// the list's changes, and the main window's list on the offscreen platform.
 #include "bench_support.h"
 
 #include <benchmark/benchmark.h>
 
 #ifdef ANNALEX_BENCH_EDITOR
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLocale>
 #endif
 
@@ -17,7 +17,10 @@ int main(int argc, char** argv)
         return 1;
     registerLibraryBenchmarks();
 #ifdef ANNALEX_BENCH_EDITOR
-    QCoreApplication application(argc, argv);
+    // The main window's benchmarks show it off screen unless another platform is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     // Dates and text order as an English-speaking user in the United States has them.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     registerDocumentBenchmarks();
@@ -26,6 +29,7 @@ int main(int argc, char** argv)
     registerCsvBenchmarks();
     registerListUndoBenchmarks();
     registerFilterBenchmarks();
+    registerHeadingClickBenchmarks();
 #endif
     benchmark::RunSpecifiedBenchmarks();
     printTargetRatios();

@@ -133,6 +133,8 @@ constexpr TargetRatio kTargetRatios[] = {
     {"bytes_per_text_byte", "heap bytes per text byte of a loaded list", "<= 2.5 (1.5)"},
     {"walk_to_bfs_cpu", "disk walk / bfs", "<= 1"},
     {"walk_to_bfs", "disk walk / bfs (wall)", "<= 1"},
+    {"heading_click_cpu_ms", "heading click to repainted list (ms), 65,535 rows", "<= 50"},
+    {"heading_click_ms", "heading click to repainted list (wall ms)", "<= 50"},
 };
 
 std::map<std::string, std::vector<double>>& notedRatios()
@@ -150,7 +152,7 @@ void noteTargetRatio(const std::string& key, double value)
 
 void printTargetRatios()
 {
-    std::printf("\n%-46s %8s %8s %5s  %s\n", "ratio (CPU time unless named)", "min", "median",
+    std::printf("\n%-50s %8s %8s %5s  %s\n", "ratio (CPU time unless named)", "min", "median",
                 "runs", "target");
     for (const TargetRatio& ratio : kTargetRatios) {
         const auto found = notedRatios().find(ratio.key);
@@ -158,7 +160,7 @@ void printTargetRatios()
             continue;
         std::vector<double> values = found->second;
         std::sort(values.begin(), values.end());
-        std::printf("%-46s %8.2f %8.2f %5zu  %s\n", ratio.measure, values.front(),
+        std::printf("%-50s %8.2f %8.2f %5zu  %s\n", ratio.measure, values.front(),
                     values[values.size() / 2], values.size(), ratio.target);
     }
 }

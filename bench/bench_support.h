@@ -162,3 +162,4 @@ void registerFoundFilesBenchmarks();
 void registerCsvBenchmarks();
 void registerListUndoBenchmarks();
 void registerFilterBenchmarks();
+void registerHeadingClickBenchmarks();

@@ -78,6 +78,16 @@ bool EventFilterModel::isFiltering() const
     return !foldedSearch_.isEmpty() || fromDay_ || toDay_;
 }
 
+// The list gives every row of a column the same flags. A view asks for each row's flags whenever
+// it lays the whole list out again, after every sort, and finding each row's source would cost
+// more than the rest of that layout.
+Qt::ItemFlags EventFilterModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return QSortFilterProxyModel::flags(index);
+    return list_.flags(list_.index(0, index.column()));
+}
+
 void EventFilterModel::refilter()
 {
     keptShown_.clear();

@@ -31,6 +31,8 @@ public:
     // True while some row could be left out.
     bool isFiltering() const;
 
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
 

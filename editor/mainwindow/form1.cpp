@@ -85,8 +85,7 @@ constexpr ToolbarButton kToolbarButtons[] = {
 
 } // namespace
 
-Form1::Form1(PlatformServices& platform, QWidget* parent)
-    : QMainWindow(parent), platform_(platform), headings_(this)
+Form1::Form1(PlatformServices& platform, QWidget* parent) : QMainWindow(parent), platform_(platform)
 {
     setObjectName(QStringLiteral("Form1"));
     setCaption(PlatformServices::applicationTitle());
@@ -98,7 +97,6 @@ Form1::Form1(PlatformServices& platform, QWidget* parent)
     };
     connect(&listUndo_.stack(), &QUndoStack::cleanChanged, this,
             [this](bool clean) { state_.FileChanged = !clean; });
-    headings_.setSourceModel(&filter_);
 
     auto* central = new QWidget(this);
     auto* centralLayout = new QVBoxLayout(central);
@@ -200,7 +198,7 @@ void Form1::layOutSurface(QWidget* panelSurface)
     splitter_->addWidget(panelArea_);
     splitter_->installEventFilter(this);
 
-    findBar_ = new FindBar(filter_, list_, surface_);
+    findBar_ = new FindBar(headings_, list_, surface_);
 
     const int margin = twipsToPixels(FormDesign::kMargin, logicalDpi());
     auto* layout = new QVBoxLayout(surface_);
@@ -404,7 +402,7 @@ void Form1::routeCommands()
     route("mnuFindPrevious", [this] { editing_->stepThroughList(-1); });
     connect(findBar_, &FindBar::stepRequested, editing_, &EventEditing::stepThroughList);
     connect(findBar_, &FindBar::filterChanged, editing_, &EventEditing::selectPanelEvent);
-    connect(editing_, &EventEditing::eventStored, &filter_, &EventFilterModel::keepInView);
+    connect(editing_, &EventEditing::eventStored, &headings_, &EventFilterModel::keepInView);
     connect(findBar_, &FindBar::openChanged, this, &Form1::showFindBarOpen);
     showFindBarOpen(false);
     route("mnuDetailed", [this] { reportCommands_->mnuDetailed_Click(); });

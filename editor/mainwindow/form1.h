@@ -56,7 +56,7 @@ public:
     HelpCommands& help() { return *help_; }
     ColumnSorting& sorting() { return *sorting_; }
     HeadingImagesModel& headings() { return headings_; }
-    EventFilterModel& filter() { return filter_; }
+    EventFilterModel& filter() { return headings_; }
     FindBar& findBar() { return *findBar_; }
 
     QTreeView* ListView1 = nullptr;
@@ -124,8 +124,7 @@ private:
     EventListModel list_;
     ListUndo listUndo_{list_};
     // The list shows the document's rows through the find bar's filter.
-    EventFilterModel filter_{list_};
-    HeadingImagesModel headings_;
+    HeadingImagesModel headings_{list_};
     EditPanel* panel_ = nullptr;
     ChronelLibrary library_{platform_};
     EventEditing* editing_ = nullptr;

@@ -26,5 +26,5 @@ QVariant HeadingImagesModel::headerData(int section, Qt::Orientation orientation
         const int image = headingImage(section + 1);
         return image == 0 ? QVariant() : QVariant(Images::headingImage(image));
     }
-    return QIdentityProxyModel::headerData(section, orientation, role);
+    return EventFilterModel::headerData(section, orientation, role);
 }

@@ -1,15 +1,16 @@
-// The event list as the window shows it: the document's rows, with an image on at most one
-// column heading.
+// The event list as the window shows it: the rows the find bar's filter lets through, with an
+// image on at most one column heading. One model rather than a proxy over the filter, as the view
+// goes through every row of its model after each sort.
 #pragma once
 
-#include <QIdentityProxyModel>
+#include "event_filter_model.h"
 
-class HeadingImagesModel : public QIdentityProxyModel
+class HeadingImagesModel : public EventFilterModel
 {
     Q_OBJECT
 
 public:
-    using QIdentityProxyModel::QIdentityProxyModel;
+    using EventFilterModel::EventFilterModel;
 
     // Heading indexes count from 1; image 0 means none.
     int headingImage(int heading) const;

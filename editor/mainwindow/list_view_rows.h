@@ -1,5 +1,5 @@
-// The rows of a view that shows the event list through proxy models (the find bar's filter, the
-// heading images) and the positions of the events in the list, counting from 1.
+// The rows of a view that shows the event list through proxy models (the find bar's filter, which
+// also carries the heading images) and the positions of the events in the list, counting from 1.
 #pragma once
 
 #include <QModelIndex>
