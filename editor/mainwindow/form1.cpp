@@ -17,6 +17,8 @@
 #include "platform_services.h"
 #include "report_commands.h"
 #include "reports.h"
+#include "timeline_commands.h"
+#include "timeline_view.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -194,7 +196,10 @@ void Form1::layOutSurface(QWidget* panelSurface)
     splitter_ = new QSplitter(Qt::Vertical, surface_);
     splitter_->setObjectName(QStringLiteral("splitter"));
     splitter_->setChildrenCollapsible(false);
+    timeline_ =
+        new TimelineCommands(list_, headings_, *ListView1->selectionModel(), platform_, this);
     splitter_->addWidget(ListView1);
+    splitter_->addWidget(&timeline_->view());
     splitter_->addWidget(panelArea_);
     splitter_->installEventFilter(this);
 
@@ -234,8 +239,10 @@ void Form1::createMenus()
     QMenu* exportTo = file->addMenu(QStringLiteral("E&xport"));
     exportTo->setObjectName(QStringLiteral("mnuExport"));
     addMenuEntry(exportTo, "mnuExportCsv", QStringLiteral("CSV..."));
+    exportTo->addAction(timeline_->exportAction());
     file->addSeparator();
     addMenuEntry(file, "mnuPrint", QStringLiteral("Print..."));
+    file->addAction(timeline_->printAction());
     file->addSeparator();
     addMenuEntry(file, "mnuAuthor", QStringLiteral("Author"))->setEnabled(false);
     file->addSeparator();
@@ -266,6 +273,10 @@ void Form1::createMenus()
         ->setShortcut(QKeySequence(Qt::Key_F3));
     addMenuEntry(edit, "mnuFindPrevious", QStringLiteral("Find &Previous"))
         ->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("mnuView"));
+    view->addAction(timeline_->showAction());
 
     // Two names do not match their captions: the captions decide what the entries do.
     QMenu* report = menuBar()->addMenu(QStringLiteral("&Report"));
@@ -427,6 +438,12 @@ void Form1::routeCommands()
     connect(panel_->Accept, &QPushButton::clicked, editing_, &EventEditing::Accept_Click);
     connect(panel_->cExit, &QPushButton::clicked, editing_, &EventEditing::cExit_Click);
     connect(ListView1, &QTreeView::clicked, editing_, &EventEditing::ListView1_Click);
+    connect(&timeline_->view(), &TimelineView::clicked, editing_, &EventEditing::ListView1_Click);
+    connect(&timeline_->view(), &TimelineView::activated, this, [this] {
+        if (!panel_->isLocked())
+            panel_->TitleEd->setFocus();
+    });
+    connect(timeline_, &TimelineCommands::shownChanged, this, &Form1::Form_Resize);
     connect(ListView1->header(), &QHeaderView::sectionClicked, this,
             [this](int section) { sorting_->ListView1_ColumnClick(section + 1); });
     connect(Combo1, &QComboBox::activated, files_, &FileCommands::Combo1_Click);
@@ -642,16 +659,26 @@ void Form1::Form_Resize()
 {
     const QScreen* display = screen();
     const double share = listShareOfHeight(display ? display->size().width() : 1024);
-    const int available = splitter_->height() - splitter_->handleWidth();
+    const QWidget& timeline = timeline_->view();
+    const int available =
+        splitter_->height() - splitter_->handleWidth() * (timeline.isHidden() ? 1 : 2);
     // The panel as designed: its notes box no lower than the design height.
     const int notesShortfall = std::max(twipsToPixels(FormDesign::kNotesHeight, logicalDpi()) -
                                             panel_->NotesEd->minimumHeight(),
                                         0);
     const int panelNeeds = panelArea_->widget()->minimumSizeHint().height() + notesShortfall;
     const int listWanted = static_cast<int>(std::lround(share * frameGeometry().height()));
-    const int listHeight =
-        std::max(std::min(listWanted, available - panelNeeds), ListView1->minimumHeight());
-    splitter_->setSizes({listHeight, std::max(available - listHeight, 0)});
+    // The timeline, when shown, takes its height from the list's and the panel's room alike.
+    const int timelineWanted = timeline.isHidden() ? 0 : timeline.sizeHint().height();
+    const int listHeight = std::max(std::min(listWanted, available - panelNeeds - timelineWanted),
+                                    ListView1->minimumHeight());
+    const int timelineHeight =
+        timeline.isHidden()
+            ? 0
+            : std::max(std::min(timelineWanted, available - panelNeeds - listHeight),
+                       timeline.minimumSizeHint().height());
+    splitter_->setSizes(
+        {listHeight, timelineHeight, std::max(available - listHeight - timelineHeight, 0)});
 
     // In a narrow window the selector stops at the toolbar's buttons rather than hide them, and
     // gives up width rather than reach past the list. The buttons' extent is the toolbar's own

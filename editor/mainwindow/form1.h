@@ -23,6 +23,7 @@ class FindBar;
 class FoundFilesWindow;
 class HelpCommands;
 class ReportCommands;
+class TimelineCommands;
 class Reports;
 class PlatformServices;
 class QComboBox;
@@ -58,6 +59,7 @@ public:
     HeadingImagesModel& headings() { return headings_; }
     EventFilterModel& filter() { return headings_; }
     FindBar& findBar() { return *findBar_; }
+    TimelineCommands& timeline() { return *timeline_; }
 
     QTreeView* ListView1 = nullptr;
     QComboBox* Combo1 = nullptr;
@@ -137,6 +139,7 @@ private:
     std::unique_ptr<HelpCommands> help_;
     std::unique_ptr<ColumnSorting> sorting_;
     FindBar* findBar_ = nullptr;
+    TimelineCommands* timeline_ = nullptr;
     QWidget* surface_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QScrollArea* panelArea_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -57,6 +58,24 @@ MessageAnswer answerOf(int button, MessageButtons buttons)
     default:
         // Escape or closing the box counts as Cancel where there is one, else as OK.
         return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+    }
+}
+
+// The pages drawn at 96 pixels to the inch, scaled to the printer's resolution.
+void paintPages(const PrintablePages& pages, QPrinter& printer)
+{
+    const double scale = printer.resolution() / 96.0;
+    const QRectF printable = printer.pageRect(QPrinter::DevicePixel);
+    const QSizeF page(printable.width() / scale, printable.height() / scale);
+    const int count = pages.pageCount(page);
+    QPainter painter(&printer);
+    for (int number = 0; number < count; ++number) {
+        if (number > 0)
+            printer.newPage();
+        painter.save();
+        painter.scale(scale, scale);
+        pages.paintPage(painter, number, page);
+        painter.restore();
     }
 }
 
@@ -150,6 +169,17 @@ void QtPlatformServices::previewHtml(const QString& htmlFile, const QString& job
     preview.setWindowTitle(jobName);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&htmlFile](QPrinter* target) { printHtmlFile(htmlFile, *target); });
+    preview.exec();
+}
+
+void QtPlatformServices::printPages(const PrintablePages& pages, const QString& jobName)
+{
+    QPrinter printer;
+    printer.setDocName(jobName);
+    QPrintPreviewDialog preview(&printer, owner_);
+    preview.setWindowTitle(jobName);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&pages](QPrinter* target) { paintPages(pages, *target); });
     preview.exec();
 }
 
