@@ -90,29 +90,44 @@ double AxisUnit::shortestStep() const
     return 365.0 * count;
 }
 
-AxisUnit axisUnitFor(double daysPerPixel, double minSpacing)
+double AxisSpacing::of(AxisUnit::Kind kind) const
 {
-    const double leastDays = daysPerPixel * minSpacing;
+    switch (kind) {
+    case AxisUnit::Days:
+        return days;
+    case AxisUnit::Months:
+        return months;
+    case AxisUnit::Years:
+        break;
+    }
+    return years;
+}
+
+AxisUnit axisUnitFor(double daysPerPixel, const AxisSpacing& spacing)
+{
+    const auto wideEnough = [&](const AxisUnit& unit) {
+        return unit.shortestStep() >= daysPerPixel * spacing.of(unit.kind);
+    };
     for (const AxisUnit& unit : kFineUnits) {
-        if (unit.shortestStep() >= leastDays)
+        if (wideEnough(unit))
             return unit;
     }
     for (int power = 1; power < kMostYears; power *= 10) {
         for (const int factor : {1, 2, 5}) {
             const AxisUnit unit{AxisUnit::Years, factor * power};
-            if (unit.shortestStep() >= leastDays)
+            if (wideEnough(unit))
                 return unit;
         }
     }
     return {AxisUnit::Years, kMostYears};
 }
 
-AxisTicks axisTicks(double firstDay, double lastDay, double width, double minSpacing)
+AxisTicks axisTicks(double firstDay, double lastDay, double width, const AxisSpacing& spacing)
 {
     AxisTicks axis;
     if (!(width > 0) || !(lastDay > firstDay))
         return axis;
-    axis.unit = axisUnitFor((lastDay - firstDay) / width, minSpacing);
+    axis.unit = axisUnitFor((lastDay - firstDay) / width, spacing);
     // Days before the first of year 1 have no date to name.
     firstDay = std::max(firstDay, double(dayNumberOf(1, 1, 1)));
     switch (axis.unit.kind) {

@@ -24,6 +24,21 @@ struct AxisUnit
     bool operator==(const AxisUnit&) const = default;
 };
 
+// The least room between two ticks, in pixels, for each kind of unit: its labels' width and a
+// gap.
+struct AxisSpacing
+{
+    double days = 100;
+    double months = 100;
+    double years = 100;
+
+    AxisSpacing() = default;
+    explicit AxisSpacing(double all) : days(all), months(all), years(all) {}
+    AxisSpacing(double days, double months, double years) : days(days), months(months), years(years)
+    {}
+    double of(AxisUnit::Kind kind) const;
+};
+
 struct AxisTick
 {
     DayNumber day = 0;
@@ -37,9 +52,9 @@ struct AxisTicks
     std::vector<AxisTick> ticks;
 };
 
-// The finest unit whose ticks stand at least `minSpacing` pixels apart at this scale.
-AxisUnit axisUnitFor(double daysPerPixel, double minSpacing);
+// The finest unit whose ticks stand at least their spacing apart at this scale.
+AxisUnit axisUnitFor(double daysPerPixel, const AxisSpacing& spacing);
 // The ticks from `firstDay` to `lastDay` shown over `width` pixels. Ticks of the first month and
 // the first day of a month, and the first tick in view, name the year (and month) they fall in:
 // "Jan 1850", "Apr", ...; "1 Jun 1850", "11", "21". Years before 1 have no ticks.
-AxisTicks axisTicks(double firstDay, double lastDay, double width, double minSpacing);
+AxisTicks axisTicks(double firstDay, double lastDay, double width, const AxisSpacing& spacing);

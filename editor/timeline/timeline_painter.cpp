@@ -1,7 +1,5 @@
 #include "timeline_painter.h"
 
-#include "timeline_axis.h"
-
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLocale>
@@ -48,7 +46,11 @@ TimelineStyle::TimelineStyle(const QFont& baseFont, const QPalette& palette)
     markHeight = textHeight + 2;
     axisHeight = textHeight + 12;
     noteHeight = textHeight + 6;
-    tickSpacing = metrics.horizontalAdvance(QStringLiteral("28 Sep 8888")) + 16;
+    const auto room = [&metrics](const QString& widest) {
+        return metrics.horizontalAdvance(widest) + 16;
+    };
+    tickSpacing = AxisSpacing(room(QStringLiteral("28 Sep 8888")), room(QStringLiteral("Sep 8888")),
+                              room(QStringLiteral("88888")));
 
     background = palette.color(QPalette::Base);
     laneStripe = mixed(background, palette.color(QPalette::AlternateBase), 0.6);
@@ -199,9 +201,8 @@ void TimelinePainter::addMark(const TimelineFrame& frame, const LaneMark& mark, 
                                               : batches.outline)
             .push_back(rect);
         label = titleOf(entry);
-        if (span.flags & EventSpan::Bar)
-            roomInside =
-                std::min(rect.right(), width) - std::max(rect.left(), 0.0) - 2 * style_.labelGap;
+        roomInside =
+            std::min(rect.right(), width) - std::max(rect.left(), 0.0) - 2 * style_.labelGap;
     }
 
     const double nextMark =

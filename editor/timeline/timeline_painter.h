@@ -7,6 +7,7 @@
 // mark labelled with their number ("12 events"), which a click zooms into.
 #pragma once
 
+#include "timeline_axis.h"
 #include "timeline_index.h"
 
 #include <QColor>
@@ -17,7 +18,6 @@
 #include <vector>
 
 class EventListModel;
-struct AxisTicks;
 class QPainter;
 class QPalette;
 
@@ -38,7 +38,7 @@ struct TimelineStyle
     double minMarkWidth = 6;
     double markGap = 3;
     double labelGap = 4;
-    double tickSpacing = 0; // the least room between two ticks of the axis
+    AxisSpacing tickSpacing; // the least room between two ticks of the axis
 
     QColor background;
     QColor laneStripe;

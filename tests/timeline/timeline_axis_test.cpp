@@ -172,9 +172,9 @@ TEST(TimelineAxis, TheUnitAndLabelsFollowTheDaysInView)
     };
     for (const AxisCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const AxisTicks axis =
-            axisTicks(dayNumberOf(c.first.year, c.first.month, c.first.day),
-                      dayNumberOf(c.last.year, c.last.month, c.last.day), c.width, 100);
+        const AxisTicks axis = axisTicks(dayNumberOf(c.first.year, c.first.month, c.first.day),
+                                         dayNumberOf(c.last.year, c.last.month, c.last.day),
+                                         c.width, AxisSpacing(100));
         EXPECT_EQ(axis.unit, c.unit);
         QStringList labels;
         for (const AxisTick& tick : axis.ticks)
@@ -188,9 +188,11 @@ TEST(TimelineAxis, TicksKeepTheirSpacingAtEveryScale)
 {
     for (double daysPerPixel = 1.0 / 200; daysPerPixel < 1e6; daysPerPixel *= 1.7) {
         const double first = dayNumberOf(1840, 2, 27);
-        const AxisTicks axis = axisTicks(first, first + 1200 * daysPerPixel, 1200, 90);
+        const AxisSpacing spacing(120, 80, 50);
+        const AxisTicks axis = axisTicks(first, first + 1200 * daysPerPixel, 1200, spacing);
         for (std::size_t at = 1; at < axis.ticks.size(); ++at) {
-            ASSERT_GE((axis.ticks[at].day - axis.ticks[at - 1].day) / daysPerPixel, 90 - 1e-9)
+            ASSERT_GE((axis.ticks[at].day - axis.ticks[at - 1].day) / daysPerPixel,
+                      spacing.of(axis.unit.kind) - 1e-9)
                 << daysPerPixel << " days per pixel, between "
                 << axis.ticks[at - 1].label.toStdString() << " and "
                 << axis.ticks[at].label.toStdString();
