@@ -19,6 +19,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -463,6 +464,9 @@ void TimelineView::mouseReleaseEvent(QMouseEvent* event)
         viewport()->unsetCursor();
         return;
     }
+    // The release that ends a double-click has done its work.
+    if (std::exchange(doubleClicked_, false))
+        return;
     const TimelinePainter::Hit hit = painter().hitTest(frame(), event->position());
     if (hit.event) {
         choose(*hit.event);
@@ -481,9 +485,12 @@ void TimelineView::mouseDoubleClickEvent(QMouseEvent* event)
     const TimelinePainter::Hit hit = painter().hitTest(frame(), event->position());
     if (!hit.event)
         return;
-    const QModelIndex row = tracker_.viewIndexOf(*hit.event);
-    if (row.isValid() && selection_.isRowSelected(row.row(), row.parent()))
-        emit activated(row);
+    doubleClicked_ = true;
+    if (selectedEntry() != hit.event)
+        choose(*hit.event);
+    // Choosing may have been refused (an unaccepted edit kept).
+    if (selectedEntry() == hit.event)
+        emit activated(tracker_.viewIndexOf(*hit.event));
 }
 
 void TimelineView::wheelEvent(QWheelEvent* event)

@@ -115,6 +115,7 @@ private:
     QPoint pressAt_;
     QPoint lastDragAt_;
     bool dragging_ = false;
+    bool doubleClicked_ = false;
     QAction* zoomIn_ = nullptr;
     QAction* zoomOut_ = nullptr;
     QAction* showAll_ = nullptr;

@@ -10,8 +10,12 @@
 #include "timeline_view.h"
 
 #include <QFile>
+#include <QHelpEvent>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QToolTip>
 #include <map>
 
 using namespace Qt::Literals::StringLiterals;
@@ -317,6 +321,14 @@ TEST_F(TimelineWindowTest, ZoomingKeepsThePointerDayAndHomeShowsAll)
     EXPECT_LT(view().daysPerPixel(), all.second);
     EXPECT_NEAR(view().firstVisibleDay() + pointerX * view().daysPerPixel(), pointerDay, 1);
 
+    // A pinch zooms around its centre.
+    const double before = view().daysPerPixel();
+    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2,
+                              QPointF(pointerX, 40), QPointF(pointerX, 40), QPointF(pointerX, 40),
+                              0.5, QPointF());
+    QCoreApplication::sendEvent(view().viewport(), &pinch);
+    EXPECT_NEAR(view().daysPerPixel(), before / 1.5, before * 1e-9);
+
     view().setFocus();
     QTest::keyClick(&view(), Qt::Key_Home);
     EXPECT_EQ(visibleDays(), all);
@@ -330,6 +342,37 @@ TEST_F(TimelineWindowTest, ZoomingKeepsThePointerDayAndHomeShowsAll)
     const auto fire = view().markRectOfPosition(3);
     ASSERT_TRUE(fire);
     EXPECT_GT(fire->width(), view().viewport()->width() / 2);
+}
+
+// A drag moves the view and selects nothing; a hovered mark tells its title, dates and place; a
+// double-click takes its event to the edit panel.
+TEST_F(TimelineWindowTest, DragHoverAndDoubleClick)
+{
+    openDocument(sampleEvents());
+    showTimeline();
+    const double firstDay = view().firstVisibleDay();
+    QWidget* surface = view().viewport();
+    const QPoint from(surface->width() / 2, surface->height() - 10);
+    QTest::mousePress(surface, Qt::LeftButton, {}, from);
+    QTest::mouseMove(surface, from + QPoint(50, 0));
+    QTest::mouseMove(surface, from + QPoint(100, 0));
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, from + QPoint(100, 0));
+    EXPECT_NEAR(view().firstVisibleDay(), firstDay - 100 * view().daysPerPixel(), 1);
+    EXPECT_EQ(selectedRow(), -1);
+
+    const auto fire = view().markRectOfPosition(3);
+    ASSERT_TRUE(fire);
+    QHelpEvent hover(QEvent::ToolTip, fire->center().toPoint(),
+                     surface->mapToGlobal(fire->center().toPoint()));
+    QCoreApplication::sendEvent(surface, &hover);
+    EXPECT_EQ(QToolTip::text(), u"Great Fire, 2 Sep 1666 to 6 Sep 1666\nLondon"_s);
+    QToolTip::hideText();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+
+    QTest::mouseDClick(surface, Qt::LeftButton, {}, fire->center().toPoint());
+    EXPECT_EQ(selectedRow(), 3);
+    EXPECT_EQ(form.panel().TitleEd->text(), u"Great Fire"_s);
+    EXPECT_TRUE(form.panel().TitleEd->hasFocus());
 }
 
 TEST_F(TimelineWindowTest, EventsWithoutDatesAreCountedInOneNote)
