@@ -27,6 +27,12 @@ QFont atPixelSize(const QFont& font)
     return sized;
 }
 
+QFont bolded(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
+
 // Labels are left out where there is no room for a letter and the ellipsis.
 double leastLabelRoom(const QFontMetricsF& metrics)
 {
@@ -36,17 +42,16 @@ double leastLabelRoom(const QFontMetricsF& metrics)
 } // namespace
 
 TimelineStyle::TimelineStyle(const QFont& baseFont, const QPalette& palette)
-    : font(atPixelSize(baseFont)), boldFont(font)
+    : font(atPixelSize(baseFont)), boldFont(bolded(font)), metrics(font), boldMetrics(boldFont),
+      leastRoom(leastLabelRoom(metrics)), leastBoldRoom(leastLabelRoom(boldMetrics))
 {
-    boldFont.setBold(true);
-    const QFontMetricsF metrics(font);
     textHeight = std::ceil(metrics.height());
     ascent = std::ceil(metrics.ascent());
     laneHeight = textHeight + 8;
     markHeight = textHeight + 2;
     axisHeight = textHeight + 12;
     noteHeight = textHeight + 6;
-    const auto room = [&metrics](const QString& widest) {
+    const auto room = [this](const QString& widest) {
         return metrics.horizontalAdvance(widest) + 16;
     };
     tickSpacing = AxisSpacing(room(QStringLiteral("28 Sep 8888")), room(QStringLiteral("Sep 8888")),
@@ -167,23 +172,20 @@ void TimelinePainter::addMark(const TimelineFrame& frame, const LaneMark& mark, 
     const TimelineIndex::EntryIndex first = laneEvents[mark.firstAt];
     const bool selected = mark.count == 1 && frame.selected == first;
 
-    QString label;
-    double roomInside = 0;
-    if (mark.count > 1) {
+    const TimelineIndex::Entry* single = mark.count == 1 ? &index_.entry(first) : nullptr;
+    if (!single) {
         batches.cluster.push_back(rect);
         batches.outline.push_back(rect);
-        label = QStringLiteral("%1 events").arg(QLocale().toString(qulonglong(mark.count)));
     } else {
-        const TimelineIndex::Entry& entry = index_.entry(first);
-        const EventSpan span = entry.span();
+        const EventSpan span = single->span();
         std::vector<QRectF>& solid = selected ? batches.selected : batches.solid;
         // The uncertain part at either end: the rest of the year or month a date names.
         double solidFrom = rect.left();
         double solidTo = rect.right();
         if (span.firstPrecision != DatePrecision::Day)
-            solidFrom = frame.scale.x(periodAround(entry.first, span.firstPrecision).last + 1.0);
+            solidFrom = frame.scale.x(periodAround(single->first, span.firstPrecision).last + 1.0);
         if (span.lastPrecision != DatePrecision::Day)
-            solidTo = frame.scale.x(periodAround(entry.last, span.lastPrecision).first);
+            solidTo = frame.scale.x(periodAround(single->last, span.lastPrecision).first);
         if (!(span.flags & EventSpan::Bar) && span.firstPrecision != DatePrecision::Day)
             solidFrom = solidTo = rect.right();
         solidFrom = std::clamp(solidFrom, rect.left(), rect.right());
@@ -200,26 +202,32 @@ void TimelinePainter::addMark(const TimelineFrame& frame, const LaneMark& mark, 
          : (span.flags & EventSpan::Reversed) ? batches.reversed
                                               : batches.outline)
             .push_back(rect);
-        label = titleOf(entry);
-        roomInside =
-            std::min(rect.right(), width) - std::max(rect.left(), 0.0) - 2 * style_.labelGap;
     }
 
+    // The label: inside a wide mark, or after it up to the next mark of the lane.
+    const double roomInside =
+        single ? std::min(rect.right(), width) - std::max(rect.left(), 0.0) - 2 * style_.labelGap
+               : 0;
     const double nextMark =
         mark.firstAt + mark.count < laneEvents.size()
             ? frame.scale.x(index_.entry(laneEvents[mark.firstAt + mark.count]).first)
             : std::numeric_limits<double>::infinity();
     const double outsideAt = rect.right() + style_.labelGap;
     const double roomOutside = std::min(nextMark - style_.markGap, width + 1000.0) - outsideAt;
-    const QFontMetricsF metrics(selected ? style_.boldFont : style_.font);
-    if (label.isEmpty() || std::max(roomInside, roomOutside) < leastLabelRoom(metrics))
+    if (std::max(roomInside, roomOutside) < (selected ? style_.leastBoldRoom : style_.leastRoom))
+        return;
+    QString label =
+        single ? titleOf(*single)
+               : QStringLiteral("%1 events").arg(QLocale().toString(qulonglong(mark.count)));
+    const QFontMetricsF& metrics = selected ? style_.boldMetrics : style_.metrics;
+    if (label.isEmpty())
         return;
     const double textWidth = metrics.horizontalAdvance(label);
     const bool inside =
         roomInside >= textWidth || (roomOutside < textWidth && roomInside > roomOutside);
     const double room = inside ? roomInside : roomOutside;
     if (textWidth > room) {
-        if (mark.count > 1)
+        if (!single)
             return;
         label = metrics.elidedText(label, Qt::ElideRight, room);
         if (label.size() < 2)
@@ -345,8 +353,7 @@ void TimelinePainter::paintNote(QPainter& painter, const TimelineFrame& frame) c
     if (note.isEmpty())
         return;
     painter.setFont(style_.font);
-    const QFontMetricsF metrics(style_.font);
-    const double width = metrics.horizontalAdvance(note) + 2 * style_.labelGap;
+    const double width = style_.metrics.horizontalAdvance(note) + 2 * style_.labelGap;
     const double height = frame.size.height();
     const QRectF box =
         empty ? QRectF((frame.size.width() - width) / 2,

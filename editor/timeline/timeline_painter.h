@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QRectF>
 #include <QSize>
 #include <optional>
@@ -29,6 +30,11 @@ struct TimelineStyle
 
     QFont font;
     QFont boldFont;
+    QFontMetricsF metrics;
+    QFontMetricsF boldMetrics;
+    // The least room a label is drawn in: a letter and an ellipsis.
+    double leastRoom = 0;
+    double leastBoldRoom = 0;
     double textHeight = 0;
     double ascent = 0;
     double laneHeight = 0;
