@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QLocale>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace {
 
@@ -62,10 +63,12 @@ bool TimelineCommands::hasDatedEvents(const QString& refusal)
     return false;
 }
 
+// With the pane hidden there is no part in view: the whole list is drawn.
 std::pair<double, double> TimelineCommands::daysOf(bool wholeList)
 {
-    return wholeList ? view_->allDays()
-                     : std::pair(view_->firstVisibleDay(), view_->lastVisibleDay());
+    return wholeList || view_->isHidden()
+               ? view_->allDays()
+               : std::pair(view_->firstVisibleDay(), view_->lastVisibleDay());
 }
 
 void TimelineCommands::mnuExportTimeline_Click()
@@ -79,6 +82,10 @@ void TimelineCommands::mnuExportTimeline_Click()
     }
     dialog_ = new TimelinePictureDialog(window_);
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
+    if (view_->isHidden()) {
+        dialog_->WholeListOpt->setChecked(true);
+        dialog_->VisiblePartOpt->setEnabled(false);
+    }
     connect(dialog_, &QDialog::accepted, this, [this] { savePicture(dialog_->options()); });
     dialog_->open();
 }

@@ -396,6 +396,12 @@ void TimelineView::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
     this->painter().paint(painter, frame());
+    // The keys' target shows, whether or not an event is selected.
+    if (hasFocus()) {
+        painter.setPen(palette().color(QPalette::Highlight));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(viewport()->rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 void TimelineView::resizeEvent(QResizeEvent* event)

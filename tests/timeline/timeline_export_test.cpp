@@ -97,6 +97,16 @@ TEST_F(TimelineExportTest, ThePartInViewHoldsOnlyTheEventsInView)
         EXPECT_TRUE(texts.contains(title)) << title.toStdString();
     for (const QString& title : {u"Magna Carta"_s, u"Waterloo"_s, u"Moon landing"_s})
         EXPECT_FALSE(texts.contains(title)) << title.toStdString();
+
+    // With the pane hidden there is no part in view.
+    triggerMenu("mnuTimeline");
+    triggerMenu("mnuExportTimeline");
+    TimelinePictureDialog* dialog = form.timeline().pictureDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->WholeListOpt->isChecked());
+    EXPECT_FALSE(dialog->VisiblePartOpt->isEnabled());
+    click(dialog->CancelBt);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form.timeline().pictureDialog(); }));
 }
 
 TEST_F(TimelineExportTest, ThePngHasTheWidthAskedFor)
