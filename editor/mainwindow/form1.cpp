@@ -668,15 +668,16 @@ void Form1::Form_Resize()
                                         0);
     const int panelNeeds = panelArea_->widget()->minimumSizeHint().height() + notesShortfall;
     const int listWanted = static_cast<int>(std::lround(share * frameGeometry().height()));
-    // The timeline, when shown, takes its height from the list's and the panel's room alike.
-    const int timelineWanted = timeline.isHidden() ? 0 : timeline.sizeHint().height();
-    const int listHeight = std::max(std::min(listWanted, available - panelNeeds - timelineWanted),
+    // The timeline, when shown, has its least height first, then the list its share, then the
+    // timeline what room is left up to the height it likes.
+    const int timelineLeast = timeline.isHidden() ? 0 : timeline.minimumSizeHint().height();
+    const int listHeight = std::max(std::min(listWanted, available - panelNeeds - timelineLeast),
                                     ListView1->minimumHeight());
     const int timelineHeight =
         timeline.isHidden()
             ? 0
-            : std::max(std::min(timelineWanted, available - panelNeeds - listHeight),
-                       timeline.minimumSizeHint().height());
+            : std::max(std::min(timeline.sizeHint().height(), available - panelNeeds - listHeight),
+                       timelineLeast);
     splitter_->setSizes(
         {listHeight, timelineHeight, std::max(available - listHeight - timelineHeight, 0)});
 

@@ -274,17 +274,18 @@ void TimelinePainter::paint(QPainter& painter, const TimelineFrame& frame) const
 
     const AxisTicks axis =
         axisTicks(frame.scale.day(0), frame.scale.day(width), width, style_.tickSpacing);
-    const QRectF lanesArea(0, style_.axisHeight, width, std::max(height - style_.axisHeight, 0.0));
-    painter.setClipRect(lanesArea);
+    const double lanesBottom = height - noteStripHeight();
+    painter.setClipRect(
+        QRectF(0, style_.axisHeight, width, std::max(lanesBottom - style_.axisHeight, 0.0)));
     Batches batches;
     const std::size_t rows = frame.rowCount(index_);
     for (auto row = static_cast<std::size_t>(std::max(frame.laneScroll, 0.0) / style_.laneHeight);
-         row < rows && rowTop(frame, row) < height; ++row)
+         row < rows && rowTop(frame, row) < lanesBottom; ++row)
         paintLane(painter, frame, row, batches);
     painter.setPen(style_.gridLine);
     for (const AxisTick& tick : axis.ticks) {
         const double x = std::floor(frame.scale.x(tick.day));
-        painter.drawLine(QPointF(x, style_.axisHeight), QPointF(x, height));
+        painter.drawLine(QPointF(x, style_.axisHeight), QPointF(x, lanesBottom));
     }
 
     const auto fill = [&painter](const std::vector<QRectF>& rects, const QColor& colour) {
@@ -353,22 +354,30 @@ void TimelinePainter::paintNote(QPainter& painter, const TimelineFrame& frame) c
     if (note.isEmpty())
         return;
     painter.setFont(style_.font);
-    const double width = style_.metrics.horizontalAdvance(note) + 2 * style_.labelGap;
-    const double height = frame.size.height();
-    const QRectF box =
-        empty ? QRectF((frame.size.width() - width) / 2,
-                       style_.axisHeight + (height - style_.axisHeight - style_.noteHeight) / 2,
-                       width, style_.noteHeight)
-              : QRectF(0, height - style_.noteHeight, width, style_.noteHeight);
-    painter.fillRect(box, style_.axisBackground);
     painter.setPen(style_.text);
-    painter.drawText(box, Qt::AlignCenter, note);
+    const double height = frame.size.height();
+    if (empty) {
+        painter.drawText(QRectF(0, style_.axisHeight, frame.size.width(),
+                                std::max(height - style_.axisHeight, style_.noteHeight)),
+                         Qt::AlignCenter, note);
+        return;
+    }
+    // A strip of its own under the lanes, so that it hides no mark.
+    const QRectF strip(0, height - style_.noteHeight, frame.size.width(), style_.noteHeight);
+    painter.fillRect(strip, style_.axisBackground);
+    painter.drawText(strip.adjusted(style_.labelGap, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     note);
+}
+
+double TimelinePainter::noteStripHeight() const
+{
+    return index_.undatedShown() > 0 && index_.laneCount() > 0 ? style_.noteHeight : 0;
 }
 
 TimelinePainter::Hit TimelinePainter::hitTest(const TimelineFrame& frame, QPointF point) const
 {
     Hit hit;
-    if (point.y() < style_.axisHeight)
+    if (point.y() < style_.axisHeight || point.y() >= frame.size.height() - noteStripHeight())
         return hit;
     const double offset = point.y() - style_.axisHeight + frame.laneScroll;
     if (offset < 0)

@@ -122,6 +122,8 @@ public:
                                    TimelineIndex::EntryIndex event) const;
     // The top of a row of lanes in the frame.
     double rowTop(const TimelineFrame& frame, std::size_t row) const;
+    // The strip under the lanes that counts the events without dates, while there are any.
+    double noteStripHeight() const;
 
 private:
     struct Batches;

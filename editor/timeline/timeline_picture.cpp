@@ -50,7 +50,9 @@ TimelinePicture::TimelinePicture(const TimelineIndex& index, const EventListMode
 double TimelinePicture::heightOf(std::size_t rows) const
 {
     return style_.axisHeight + static_cast<double>(rows) * style_.laneHeight +
-           (index_.undatedShown() > 0 || lanes_.empty() ? style_.noteHeight * 2 : 0);
+           (lanes_.empty()              ? style_.noteHeight * 2
+            : index_.undatedShown() > 0 ? style_.noteHeight
+                                        : 0);
 }
 
 void TimelinePicture::paint(QPainter& painter, double width, std::size_t firstRow,

@@ -118,11 +118,12 @@ QSize TimelineView::sizeHint() const
                  horizontalScrollBar()->sizeHint().height() + 2 * frameWidth());
 }
 
+// The axis, a lane and the note of events without dates.
 QSize TimelineView::minimumSizeHint() const
 {
-    return QSize(
-        120, static_cast<int>(style_->axisHeight + 2 * style_->laneHeight + style_->noteHeight) +
-                 horizontalScrollBar()->sizeHint().height() + 2 * frameWidth());
+    return QSize(120,
+                 static_cast<int>(style_->axisHeight + style_->laneHeight + style_->noteHeight) +
+                     horizontalScrollBar()->sizeHint().height() + 2 * frameWidth());
 }
 
 // ---- The days in view ----
@@ -238,14 +239,17 @@ void TimelineView::updateScrollBars()
     horizontal->setValue(static_cast<int>(
         std::lround((scale_.firstDay - worldFirst_) / scale_.daysPerPixel / pixelsPerScrollStep_)));
 
-    const TimelineIndex& index = tracker_.index();
-    const double lanesHeight = index.laneCount() * style_->laneHeight +
-                               (index.undatedShown() > 0 ? style_->noteHeight : 0);
-    const double room = viewport()->height() - style_->axisHeight;
+    const double lanesHeight = tracker_.index().laneCount() * style_->laneHeight;
+    const double room = lanesRoom();
     QScrollBar* vertical = verticalScrollBar();
     vertical->setRange(0, std::max(0, static_cast<int>(std::ceil(lanesHeight - room))));
     vertical->setPageStep(std::max(1, static_cast<int>(room)));
     vertical->setSingleStep(static_cast<int>(style_->laneHeight));
+}
+
+double TimelineView::lanesRoom()
+{
+    return viewport()->height() - style_->axisHeight - painter().noteStripHeight();
 }
 
 void TimelineView::scrollContentsBy(int dx, int)
@@ -345,7 +349,7 @@ void TimelineView::reveal(TimelineIndex::EntryIndex entry)
         setScale(firstDay, scale_.daysPerPixel);
     }
     const double top = rect->top() - style_->axisHeight;
-    const double room = viewport()->height() - style_->axisHeight;
+    const double room = lanesRoom();
     QScrollBar* vertical = verticalScrollBar();
     if (top < 0)
         vertical->setValue(vertical->value() + static_cast<int>(std::floor(top)));

@@ -95,6 +95,8 @@ private:
     void reveal(TimelineIndex::EntryIndex entry);
     void setScale(double firstDay, double daysPerPixel);
     void updateScrollBars();
+    // The height the lanes are shown in.
+    double lanesRoom();
     void showToolTip(const QPoint& at, const QPoint& globalAt);
     void describeSelection();
     QString describe(TimelineIndex::EntryIndex entry);
