@@ -129,12 +129,19 @@ void TimelineIndex::add(std::vector<Entry> entries)
     std::erase_if(added, [this](EntryIndex index) {
         return !(entries_[index].shown && entries_[index].dated());
     });
-    place(std::move(added), {});
+    if (added.size() == 1)
+        placeOne(added.front(), kNoLane);
+    else
+        place(std::move(added));
     countUndated();
 }
 
 void TimelineIndex::remove(const std::vector<RowId>& ids)
 {
+    if (ids.size() == 1) {
+        removeOne(ids.front());
+        return;
+    }
     std::vector<bool> leaving(entries_.size(), false);
     bool any = false;
     for (const RowId id : ids) {
@@ -171,14 +178,11 @@ bool TimelineIndex::update(RowId id, const EventSpan& span)
         changed.spanFlags == entry.spanFlags && changed.precisions == entry.precisions)
         return false;
     const std::uint32_t lane = entry.lane;
-    if (entry.inLane()) {
-        std::vector<bool> leaving(entries_.size(), false);
-        leaving[*index] = true;
-        takeOutOfLanes(leaving);
-    }
+    if (entry.inLane())
+        takeOutOfLane(*index);
     entries_[*index] = changed;
     if (changed.shown && changed.dated())
-        place({*index}, {lane});
+        placeOne(*index, lane);
     dropEmptyLastLanes();
     countUndated();
     return true;
@@ -319,14 +323,10 @@ bool TimelineIndex::fits(std::uint32_t laneNumber, DayNumber first, DayNumber la
     return at == 0 || entries_[events[at - 1]].last < first;
 }
 
-void TimelineIndex::place(std::vector<EntryIndex> entries,
-                          const std::vector<std::uint32_t>& preferred)
+void TimelineIndex::place(std::vector<EntryIndex> entries)
 {
     if (entries.empty())
         return;
-    std::vector<std::uint32_t> preferredOf(entries.size(), kNoLane);
-    for (std::size_t at = 0; at < preferred.size() && at < entries.size(); ++at)
-        preferredOf[at] = preferred[at];
     std::vector<std::size_t> order(entries.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -346,8 +346,6 @@ void TimelineIndex::place(std::vector<EntryIndex> entries,
     for (const std::size_t at : order) {
         Entry& entry = entries_[entries[at]];
         std::uint32_t chosen = kNoLane;
-        if (preferredOf[at] < lanes && fitsWithBatch(preferredOf[at], entry))
-            chosen = preferredOf[at];
         for (std::uint32_t laneNumber = 0; chosen == kNoLane && laneNumber < lanes; ++laneNumber) {
             if (++probes > kLaneProbeBudget)
                 break;
@@ -401,6 +399,55 @@ void TimelineIndex::place(std::vector<EntryIndex> entries,
     starts[lanes] = static_cast<std::uint32_t>(merged.size());
     laneOrder_ = std::move(merged);
     laneStart_ = std::move(starts);
+}
+
+void TimelineIndex::removeOne(RowId id)
+{
+    const auto index = find(id);
+    if (!index)
+        return;
+    if (entries_[*index].inLane())
+        takeOutOfLane(*index);
+    entries_.erase(entries_.begin() + *index);
+    for (EntryIndex& other : laneOrder_) {
+        if (other > *index)
+            --other;
+    }
+    dropEmptyLastLanes();
+    countUndated();
+}
+
+void TimelineIndex::takeOutOfLane(EntryIndex index)
+{
+    Entry& entry = entries_[index];
+    const std::uint32_t laneNumber = entry.lane;
+    const std::size_t at = laneStart_[laneNumber] + firstStartingFrom(laneNumber, entry.first);
+    laneOrder_.erase(laneOrder_.begin() + static_cast<std::ptrdiff_t>(at));
+    for (std::size_t next = laneNumber + 1; next < laneStart_.size(); ++next)
+        --laneStart_[next];
+    entry.lane = kNoLane;
+}
+
+void TimelineIndex::placeOne(EntryIndex index, std::uint32_t preferred)
+{
+    Entry& entry = entries_[index];
+    std::uint32_t chosen = kNoLane;
+    if (preferred < laneCount() && fits(preferred, entry.first, entry.last))
+        chosen = preferred;
+    for (std::uint32_t laneNumber = 0; chosen == kNoLane && laneNumber < laneCount();
+         ++laneNumber) {
+        if (fits(laneNumber, entry.first, entry.last))
+            chosen = laneNumber;
+    }
+    if (chosen == kNoLane) {
+        chosen = laneCount();
+        laneStart_.push_back(laneStart_.back());
+    }
+    const std::size_t at = laneStart_[chosen] + firstStartingFrom(chosen, entry.first);
+    laneOrder_.insert(laneOrder_.begin() + static_cast<std::ptrdiff_t>(at), index);
+    for (std::size_t next = chosen + 1; next < laneStart_.size(); ++next)
+        ++laneStart_[next];
+    entry.lane = chosen;
 }
 
 void TimelineIndex::takeOutOfLanes(const std::vector<bool>& leaving)

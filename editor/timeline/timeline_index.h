@@ -85,11 +85,14 @@ public:
 
 private:
     void repack();
-    // Places events not in a lane: each in its preferred lane when it fits there, else in the
-    // lowest lane it fits.
-    void place(std::vector<EntryIndex> entries, const std::vector<std::uint32_t>& preferred);
+    // Places events not in a lane, each in the lowest lane it fits, in one pass over the lanes.
+    void place(std::vector<EntryIndex> entries);
+    // One event in its preferred lane when it fits there, else in the lowest lane it fits.
+    void placeOne(EntryIndex entry, std::uint32_t preferred);
     // Takes events out of their lanes in one pass over the lanes.
     void takeOutOfLanes(const std::vector<bool>& leaving);
+    void takeOutOfLane(EntryIndex entry);
+    void removeOne(RowId id);
     bool fits(std::uint32_t lane, DayNumber first, DayNumber last) const;
     void dropEmptyLastLanes();
     void countUndated();
