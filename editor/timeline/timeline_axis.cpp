@@ -15,7 +15,7 @@ constexpr std::array<AxisUnit, 7> kFineUnits = {{{AxisUnit::Days, 1},
                                                  {AxisUnit::Months, 1},
                                                  {AxisUnit::Months, 3},
                                                  {AxisUnit::Months, 6}}};
-constexpr int kMostYears = 10'000'000;
+constexpr int kMostYears = kLastPlacedYear;
 
 // Whether a day of a month gets a tick when ticks step by `count` days: days 1, 1 + count, ...,
 // but none so near the month's end that the next month's first day would come closer.
@@ -28,7 +28,7 @@ bool isTickDay(const CivilDate& date, int count)
 void addDayTicks(AxisTicks& axis, double firstDay, double lastDay)
 {
     const int count = axis.unit.count;
-    for (auto day = static_cast<DayNumber>(std::ceil(firstDay)); day <= lastDay; ++day) {
+    for (DayNumber day = placedDayAt(std::ceil(firstDay)); day <= lastDay; ++day) {
         const CivilDate date = civilDateOf(day);
         if (date.year < 1 || !isTickDay(date, count))
             continue;
@@ -41,7 +41,7 @@ void addDayTicks(AxisTicks& axis, double firstDay, double lastDay)
 void addMonthTicks(AxisTicks& axis, double firstDay, double lastDay)
 {
     const int count = axis.unit.count;
-    CivilDate date = civilDateOf(static_cast<DayNumber>(std::floor(firstDay)));
+    CivilDate date = civilDateOf(placedDayAt(firstDay));
     date.day = 1;
     for (;;) {
         const DayNumber day = dayNumberOf(date.year, date.month, 1);
@@ -62,7 +62,7 @@ void addMonthTicks(AxisTicks& axis, double firstDay, double lastDay)
 void addYearTicks(AxisTicks& axis, double firstDay, double lastDay)
 {
     const int count = axis.unit.count;
-    const int firstYear = civilDateOf(static_cast<DayNumber>(std::floor(firstDay))).year;
+    const int firstYear = civilDateOf(placedDayAt(firstDay)).year;
     int year = std::max(count, firstYear - firstYear % count);
     if (year < 1)
         year = count;
@@ -128,8 +128,9 @@ AxisTicks axisTicks(double firstDay, double lastDay, double width, const AxisSpa
     if (!(width > 0) || !(lastDay > firstDay))
         return axis;
     axis.unit = axisUnitFor((lastDay - firstDay) / width, spacing);
-    // Days before the first of year 1 have no date to name.
+    // Days before the first of year 1, or beyond the last year placed, have no date to name.
     firstDay = std::max(firstDay, double(dayNumberOf(1, 1, 1)));
+    lastDay = std::min(lastDay, double(dayNumberOf(kMostYears, 12, 31)));
     switch (axis.unit.kind) {
     case AxisUnit::Days:
         addDayTicks(axis, firstDay, lastDay);

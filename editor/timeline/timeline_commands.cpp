@@ -129,8 +129,8 @@ void TimelineCommands::mnuPrintTimeline_Click()
     const auto [firstDay, lastDay] = daysOf(false);
     const TimelinePicture picture(view_->tracker().index(), list_, view_->font(), firstDay,
                                   lastDay);
-    const int firstYear = civilDateOf(static_cast<DayNumber>(firstDay)).year;
-    const int lastYear = civilDateOf(static_cast<DayNumber>(lastDay)).year;
+    const int firstYear = civilDateOf(placedDayAt(firstDay)).year;
+    const int lastYear = civilDateOf(placedDayAt(lastDay)).year;
     const QString heading = firstYear == lastYear
                                 ? QStringLiteral("Timeline, %1").arg(firstYear)
                                 : QStringLiteral("Timeline, %1 to %2").arg(firstYear).arg(lastYear);

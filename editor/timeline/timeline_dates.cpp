@@ -3,13 +3,12 @@
 #include "date_text.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // Days from 1 January 1970 to 30 December 1899, the day history files count from.
 constexpr qint64 kDaysFrom1970To1899 = -25569;
-// The years whose days a 32-bit day number holds with room to spare.
-constexpr int kLastPlacedYear = 5'000'000;
 
 qint64 floorDiv(qint64 a, qint64 b)
 {
@@ -52,6 +51,13 @@ CivilDate civilDateOf(DayNumber dayNumber)
     const int month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
     const qint64 year = yearOfEra + era * 400 + (month <= 2);
     return {static_cast<int>(year), month, day};
+}
+
+DayNumber placedDayAt(double day)
+{
+    static const double first = dayNumberOf(1, 1, 1);
+    static const double last = dayNumberOf(kLastPlacedYear, 12, 31);
+    return static_cast<DayNumber>(std::floor(std::clamp(day, first, last)));
 }
 
 int daysInMonth(int year, int month)

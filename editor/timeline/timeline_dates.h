@@ -18,8 +18,13 @@ struct CivilDate
     bool operator==(const CivilDate&) const = default;
 };
 
+// The last year the chart places: its days fit a day number with room to spare.
+inline constexpr int kLastPlacedYear = 5'000'000;
+
 DayNumber dayNumberOf(int year, int month, int day);
 CivilDate civilDateOf(DayNumber day);
+// The day a position on the axis falls on, kept within the years 1 to kLastPlacedYear.
+DayNumber placedDayAt(double day);
 int daysInMonth(int year, int month);
 
 enum class DatePrecision : quint8
