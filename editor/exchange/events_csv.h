@@ -12,6 +12,9 @@
 #include <functional>
 #include <vector>
 
+// The headings of the columns an export writes and an import takes, in their order.
+QStringList CsvColumnHeadings();
+
 // UTF-8 with a byte order mark, so that spreadsheets take it as UTF-8; records end in CR LF.
 QByteArray EventsToCsv(const std::vector<HistoryEvent>& events);
 
@@ -55,9 +58,13 @@ struct CsvImport
     std::vector<CsvLines> eventLines;
     // Why nothing of the file could be read as events at all; "" when it could.
     QString fileProblem;
+    // The rows refused, the first kMostNamedRows of them by name and the rest counted, so that a
+    // file of a million bad rows does not take the memory of a million notes.
     std::vector<CsvRowNote> refusedRows;
+    qsizetype moreRefusedRows = 0;
+    static constexpr std::size_t kMostNamedRows = 1000;
     // Rows imported with a quoted text over several lines, some of which read as rows of their
-    // own: a quote left open may have joined them to this row.
+    // own: a quote left open may have joined them to this row. The first kMostNamedRows.
     std::vector<CsvRowNote> runOnRows;
     // The columns not imported, by their headings, and those without a heading that hold text,
     // by their number counted from 1.

@@ -2,6 +2,7 @@
 // back the same, the unaccepted edit is settled first, refused rows are reported by line, a
 // file with nothing to take changes nothing, hostile files are refused at once, and a long
 // import shows its progress and can be cancelled.
+#include "csv_commands.h"
 #include "date_text.h"
 #include "form_fixture.h"
 #include "random_events.h"

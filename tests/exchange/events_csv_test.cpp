@@ -356,16 +356,21 @@ TEST(CsvImport, PassesOverEmptyRows)
     EXPECT_EQ(CsvImportReport(imported), QString());
 }
 
-TEST(CsvImport, ListsTheFirstRowsOfALongReportAndCountsTheRest)
+// A message lists twenty rows; the import keeps a thousand by name, so that a file of a million
+// bad rows does not take the memory of a million notes.
+TEST(CsvImport, NamesTheFirstRowsOfALongReportAndCountsTheRest)
 {
     QString csv = u"Title,Start Date\n"_s;
-    for (int row = 0; row < 25; ++row)
+    for (int row = 0; row < 1500; ++row)
         csv += u"Bad,soon\n"_s;
-    const QStringList lines = CsvImportReport(EventsFromCsv(utf8(csv))).split(u'\r');
+    const CsvImport imported = EventsFromCsv(utf8(csv));
+    EXPECT_EQ(imported.refusedRows.size(), CsvImport::kMostNamedRows);
+    EXPECT_EQ(imported.moreRefusedRows, 500);
+    const QStringList lines = CsvImportReport(imported).split(u'\r');
     ASSERT_EQ(lines.size(), 22);
-    EXPECT_EQ(lines.first(), u"25 rows were not imported:"_s);
+    EXPECT_EQ(lines.first(), u"1,500 rows were not imported:"_s);
     EXPECT_EQ(lines[20], u"line 21 \"Bad\": start date 'soon' is not a date"_s);
-    EXPECT_EQ(lines.last(), u"and 5 more"_s);
+    EXPECT_EQ(lines.last(), u"and 1,480 more"_s);
 }
 
 TEST(CsvImport, StopsWhenItsProgressSaysSoAndGivesNothing)
