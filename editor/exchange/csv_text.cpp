@@ -271,11 +271,13 @@ void appendField(QString& record, QStringView field, QChar separator)
         return;
     }
     record += kQuote;
-    for (const QChar c : field) {
-        if (c == kQuote)
-            record += kQuote;
-        record += c;
+    // Each quote inside is written twice: the text up to and including it, then it again.
+    for (qsizetype quote = field.indexOf(kQuote); quote != -1; quote = field.indexOf(kQuote)) {
+        record += field.first(quote + 1);
+        record += kQuote;
+        field = field.sliced(quote + 1);
     }
+    record += field;
     record += kQuote;
 }
 

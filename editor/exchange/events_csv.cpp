@@ -4,7 +4,6 @@
 #include "csv_report.h"
 #include "csv_text.h"
 #include "date_text.h"
-#include "locale_reading.h"
 #include "spaces.h"
 
 #include <QLocale>
@@ -73,7 +72,12 @@ QStringList CsvColumnHeadings()
 
 QByteArray EventsToCsv(const std::vector<HistoryEvent>& events)
 {
+    // Room for the texts, their separators and line ends, and a few quotes.
+    qsizetype size = 0;
+    for (const HistoryEvent& event : events)
+        size += event.textCapacity() + 16;
     QString csv;
+    csv.reserve(size + size / 16);
     std::array<QString, kColumns.size()> headings;
     std::array<QStringView, kColumns.size()> fields;
     for (std::size_t index = 0; index < kColumns.size(); ++index) {
@@ -110,21 +114,36 @@ struct CsvDate
     StoredDate date;
 };
 
-bool mayBeNumber(QStringView text)
+// A bare number, as a spreadsheet writes a date it has taken for a number: digits with a sign,
+// a decimal part after a point or a comma, and blanks around allowed. Nothing when the text is
+// not one, else its whole part (capped, as only its size matters).
+std::optional<qint64> wholePartOfNumber(QStringView text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) {
-        return c.isDigit() || c.isSpace() || c == u'+' || c == u'-' || c == u'.' || c == u',';
-    });
+    text = text.trimmed();
+    if (text.startsWith(u'+') || text.startsWith(u'-'))
+        text = text.sliced(1);
+    qint64 whole = 0;
+    qsizetype at = 0;
+    for (; at < text.size() && text[at].unicode() >= u'0' && text[at].unicode() <= u'9'; ++at)
+        whole = std::min<qint64>(whole * 10 + (text[at].unicode() - u'0'), 1'000'000'000);
+    if (at == 0)
+        return std::nullopt;
+    if (at < text.size() && (text[at] == u'.' || text[at] == u',') && at + 1 < text.size())
+        ++at;
+    else if (at < text.size())
+        return std::nullopt;
+    for (; at < text.size(); ++at) {
+        if (text[at].unicode() < u'0' || text[at].unicode() > u'9')
+            return std::nullopt;
+    }
+    return whole;
 }
 
 CsvDate readCsvDate(QStringView text)
 {
     constexpr int kLastYear = 9999;
-    if (mayBeNumber(text)) {
-        const auto number = LocaleReading::readNumber(text);
-        if (number && *number > kLastYear)
-            return {DateReading::SpreadsheetNumber, {}};
-    }
+    if (const auto number = wholePartOfNumber(text); number && *number > kLastYear)
+        return {DateReading::SpreadsheetNumber, {}};
     const auto date = StorableDate(QString::fromRawData(text.data(), text.size()));
     if (!date)
         return {DateReading::NotADate, {}};
@@ -178,6 +197,11 @@ public:
     CsvImport read()
     {
         result_.readAsWindows1252 = decoded_.encoding == Csv::Encoding::Windows1252;
+        // Room for as many rows as a text of this size may hold, and the list take: what is not
+        // used is never touched.
+        const qsizetype mostRows = std::min<qsizetype>(room_, decoded_.text.size() / 4 + 1);
+        result_.events.reserve(mostRows);
+        result_.eventLines.reserve(mostRows);
         if (readHeader())
             readRows();
         return std::move(result_);
@@ -528,12 +552,15 @@ void CsvReading::noteRunOn(const Csv::Record& record)
         const Csv::Field& field = record.fields[place];
         if (field.lastLine == field.line)
             continue;
+        // Line breaks inside a field are CR LF: each line after the first starts after an LF.
         QStringList rowLines;
-        int line = field.line;
-        for (const QStringView text : field.text.tokenize(u"\r\n")) {
-            if (line != field.line && readsAsRow(text))
+        int line = field.line + 1;
+        for (qsizetype lineFeed = field.text.indexOf(u'\n'); lineFeed != -1; ++line) {
+            const qsizetype next = field.text.indexOf(u'\n', lineFeed + 1);
+            const qsizetype end = next == -1 ? field.text.size() : next - 1;
+            if (readsAsRow(field.text.sliced(lineFeed + 1, end - lineFeed - 1)))
                 rowLines.append(QString::number(line));
-            ++line;
+            lineFeed = next;
         }
         if (rowLines.isEmpty() || result_.runOnRows.size() == CsvImport::kMostNamedRows)
             continue;
