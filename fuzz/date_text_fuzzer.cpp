@@ -36,12 +36,13 @@ const std::array<QLocale, 4>& locales()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
     std::size_t start = 0;
-    QLocale locale = locales()[0];
+    std::size_t locale = 0;
     if (size > 0 && data[0] < locales().size()) {
-        locale = locales()[data[0]];
+        locale = data[0];
         start = 1;
     }
-    QLocale::setDefault(locale);
+    if (QLocale() != locales()[locale])
+        QLocale::setDefault(locales()[locale]);
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data) + start,
                                            static_cast<qsizetype>(size - start));
     const std::optional<StoredDate> date = StorableDate(text);

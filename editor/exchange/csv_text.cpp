@@ -155,7 +155,9 @@ void Reader::read(Record& record, qsizetype keptFields)
             field.lastLine = line_;
             field.text = quoted.copied ? QStringView(copy)
                                        : text_.sliced(contentStart, quoted.end - contentStart);
-            if (quoted.fault != QuoteFault::None && record.fault == QuoteFault::None) {
+            // The fault that ends the record early is the one the record names.
+            if (quoted.fault != QuoteFault::None &&
+                (record.fault == QuoteFault::None || quoted.resumeAt != -1)) {
                 record.fault = quoted.fault;
                 record.faultField = record.fieldCount;
                 if (quoted.resumeAt != -1) {
