@@ -21,13 +21,18 @@ QString notAFile(mode_t mode)
     return QStringLiteral("it is not a regular file");
 }
 
-QString tooLarge(qint64 size)
+// `size` is nothing where the file grew past the limit while it was read.
+QString tooLarge(std::optional<qint64> size)
 {
     const QLocale locale;
-    return QStringLiteral("it is %1, and a CSV file to import may be at most %2 (a full list of "
-                          "events with long notes takes about 70 MB); please import it in parts")
-        .arg(locale.formattedDataSize(size, 1, QLocale::DataSizeSIFormat),
-             locale.formattedDataSize(CsvFile::kMaxSize, 0, QLocale::DataSizeSIFormat));
+    const QString limit = locale.formattedDataSize(CsvFile::kMaxSize, 0, QLocale::DataSizeSIFormat);
+    const QString what =
+        size ? QStringLiteral("it is %1, and a CSV file to import may be at most %2")
+                   .arg(locale.formattedDataSize(*size, 1, QLocale::DataSizeSIFormat), limit)
+             : QStringLiteral("it is larger than %1, the most a CSV file to import may be")
+                   .arg(limit);
+    return what + QStringLiteral(" (a full list of events with long notes takes about 70 MB); "
+                                 "please import it in parts");
 }
 
 QString systemError(int error)
@@ -85,7 +90,7 @@ std::optional<QByteArray> CsvFile::readAll(const CsvProgress& progress)
     for (;;) {
         if (read == bytes.size()) {
             if (read > kMaxSize) {
-                fail(Problem::Refused, tooLarge(read));
+                fail(Problem::Refused, tooLarge(std::nullopt));
                 return std::nullopt;
             }
             // Only a file that grows, or one that does not know its size, comes here.

@@ -100,8 +100,6 @@ using CsvShown::listed;
 using CsvShown::quoted;
 using CsvShown::visibleCharacter;
 
-// The one place CSV reads a date: as Accept reads a date box's text, and refusing as a year any
-// number past 9999, which is what a spreadsheet makes of a date it has read as a date.
 enum class DateReading
 {
     Date,
@@ -139,6 +137,8 @@ std::optional<qint64> wholePartOfNumber(QStringView text)
     return whole;
 }
 
+// The one place CSV reads a date: as Accept reads a date box's text, and refusing as a year any
+// number past 9999, which is what a spreadsheet makes of a date it has read as a date.
 CsvDate readCsvDate(QStringView text)
 {
     constexpr int kLastYear = 9999;
