@@ -354,15 +354,17 @@ void CsvReading::noteUnusedText(const Csv::Record& record)
     }
 }
 
+// Once the list is full, the rows after are refused in one run, whatever else is wrong with
+// them: none of them can come in.
 void CsvReading::takeRow(const Csv::Record& record)
 {
+    if (std::cmp_greater_equal(result_.events.size(), room_)) {
+        refuseForRoom(record);
+        return;
+    }
     RowTexts row;
     if (const auto refusal = refusalOf(record, row)) {
         refuse(record, *refusal);
-        return;
-    }
-    if (std::cmp_greater_equal(result_.events.size(), room_)) {
-        refuseForRoom(record);
         return;
     }
     addEvent(record, row);
@@ -469,7 +471,7 @@ void CsvReading::refuse(const Csv::Record& record, const QString& reason)
                                    reason});
 }
 
-// The rows past the room the list has are named in runs, not one by one: a file of a million
+// The rows past the room the list has are named in one run, not one by one: a file of a million
 // rows makes one entry.
 void CsvReading::refuseForRoom(const Csv::Record& record)
 {

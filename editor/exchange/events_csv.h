@@ -88,6 +88,6 @@ using CsvProgress = std::function<bool(int percent)>;
 
 // Columns are found by their header names in any letter case and order; a missing column other
 // than Title is read as empty. Rows with every field blank are passed over. Rows beyond `room`
-// (what the list can still take before a file could no longer hold it) are refused.
+// (what the list can still take before a file could no longer hold it) are refused in one run.
 CsvImport EventsFromCsv(QByteArrayView bytes, qsizetype room = kMaxEventsInFile,
                         const CsvProgress& progress = {});

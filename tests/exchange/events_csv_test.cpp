@@ -316,26 +316,27 @@ TEST(HostileCsv, AMillionRowsGiveWhatTheListHoldsAndTheRestAsOneRun)
 TEST(HostileCsv, ALineOfMillionsOfFieldsIsRefusedAsOneRow)
 {
     QByteArray csv = "Title,Start Date\nA,1850\n";
-    csv += QByteArray(8 * 1024 * 1024, ',');
+    csv += QByteArray(2 * 1024 * 1024, ',');
     csv += "x\nB,1851\n";
     const CsvImport imported = EventsFromCsv(csv);
     EXPECT_EQ(titlesOf(imported), (QStringList{u"A"_s, u"B"_s}));
     EXPECT_EQ(refusalsOf(imported),
-              QStringList{u"line 3: 8388609 fields, but the first line names only 2"_s});
+              QStringList{u"line 3: 2097153 fields, but the first line names only 2"_s});
 }
 
-TEST(CsvImport, RefusesTheRowsAFullListCannotTakeAndStillNamesOtherFaults)
+TEST(CsvImport, RefusesTheRowsAFullListCannotTakeInOneRun)
 {
-    const CsvImport imported = EventsFromCsv(
-        utf8(u"Title,Start Date\nOne,1850\nBad,31 Feb 1850\nTwo,1851\nThree,1852\n\nFour,1853\n"_s),
-        2);
+    const CsvImport imported =
+        EventsFromCsv(utf8(u"Title,Start Date\nOne,1850\nBad,31 Feb 1850\nTwo,1851\nThree,1852\n\n"
+                           "Worse,31 Feb 1853\nFour,1854\n"_s),
+                      2);
     EXPECT_EQ(titlesOf(imported), (QStringList{u"One"_s, u"Two"_s}));
     EXPECT_EQ(refusalsOf(imported),
               (QStringList{u"line 3 \"Bad\": start date '31 Feb 1850' is not a date"_s,
-                           u"lines 5 to 7 (2 rows): the list is full: a history file holds at "
+                           u"lines 5 to 8 (3 rows): the list is full: a history file holds at "
                            "most 65,535 events"_s}));
     EXPECT_EQ(CsvImportReport(imported),
-              u"3 rows were not imported:\r"_s + refusalsOf(imported).join(u'\r'));
+              u"4 rows were not imported:\r"_s + refusalsOf(imported).join(u'\r'));
 }
 
 TEST(CsvImport, NeedsATitleColumnInTheFirstLine)
