@@ -168,13 +168,13 @@ struct FieldContent
 FieldContent contentOf(QStringView text)
 {
     char16_t all = 0;
-    for (const QChar c : text)
+    bool nul = false;
+    for (const QChar c : text) {
         all |= c.unicode();
-    FieldContent content;
-    content.ascii = all < 0x80;
-    content.nul = text.contains(QChar(u'\0'));
-    content.replacementCharacter = !content.ascii && text.contains(QChar(0xFFFD));
-    return content;
+        nul |= c.unicode() == 0;
+    }
+    const bool ascii = all < 0x80;
+    return {ascii, nul, !ascii && text.contains(QChar(0xFFFD))};
 }
 
 // The row's texts as the list is to keep them.
