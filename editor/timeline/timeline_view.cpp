@@ -181,6 +181,7 @@ void TimelineView::setScale(double firstDay, double daysPerPixel)
 void TimelineView::showDays(double firstDay, double lastDay)
 {
     fitPending_ = false;
+    showingAll_ = false;
     const double width = std::max(viewport()->width(), 1);
     const double daysPerPixel = std::max(lastDay - firstDay, 1.0) / width;
     const double clamped = std::max(daysPerPixel, kLeastDaysPerPixel);
@@ -192,11 +193,13 @@ void TimelineView::showAll()
 {
     const auto [first, last] = allDays();
     showDays(first, last);
+    showingAll_ = true;
 }
 
 void TimelineView::zoomBy(double factor, double anchorX)
 {
     fitIfPending();
+    showingAll_ = false;
     const double anchorDay = scale_.day(anchorX);
     const double daysPerPixel = scale_.daysPerPixel / factor;
     setScale(anchorDay - anchorX * daysPerPixel, daysPerPixel);
@@ -219,6 +222,7 @@ void TimelineView::zoomToSelection()
 void TimelineView::panBy(double pixels)
 {
     fitIfPending();
+    showingAll_ = false;
     setScale(scale_.firstDay + pixels * scale_.daysPerPixel, scale_.daysPerPixel);
 }
 
@@ -257,6 +261,7 @@ void TimelineView::scrollContentsBy(int dx, int)
     if (updatingScrollBars_)
         return;
     if (dx != 0) {
+        showingAll_ = false;
         scale_.firstDay = worldFirst_ + horizontalScrollBar()->value() * pixelsPerScrollStep_ *
                                             scale_.daysPerPixel;
     }
@@ -346,6 +351,7 @@ void TimelineView::reveal(TimelineIndex::EntryIndex entry)
         const double firstDay = rect->width() > width * 0.8
                                     ? scale_.day(rect->left() - width * 0.1)
                                     : scale_.day(rect->center().x() - width / 2);
+        showingAll_ = false;
         setScale(firstDay, scale_.daysPerPixel);
     }
     const double top = rect->top() - style_->axisHeight;
@@ -412,6 +418,10 @@ void TimelineView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     fitIfPending();
+    // Shown whole, as when the window first opens, the list stays whole as the pane's width
+    // changes, until the view is moved or zoomed.
+    if (showingAll_ && event->size().width() != event->oldSize().width())
+        showAll();
     updateScrollBars();
 }
 

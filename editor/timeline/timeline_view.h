@@ -107,6 +107,8 @@ private:
     std::unique_ptr<TimelineStyle> style_;
     TimelineScale scale_;
     bool fitPending_ = true;
+    // The view shows all events as "show all" placed them, not moved or zoomed since.
+    bool showingAll_ = false;
     bool updatingScrollBars_ = false;
     bool refreshPending_ = false;
     // The horizontal scroll bar counts this many pixels per step, so that its range fits.

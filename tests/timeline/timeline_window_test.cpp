@@ -344,6 +344,30 @@ TEST_F(TimelineWindowTest, ZoomingKeepsThePointerDayAndHomeShowsAll)
     EXPECT_GT(fire->width(), view().viewport()->width() / 2);
 }
 
+// Shown whole, the list stays whole when the window grows; once zoomed, the scale is kept.
+TEST_F(TimelineWindowTest, AWiderPaneShowsAllStillOrKeepsItsZoom)
+{
+    openDocument(sampleEvents());
+    showTimeline();
+    const double firstDay = view().firstVisibleDay();
+    const double lastDay = view().lastVisibleDay();
+    const auto widen = [this] {
+        const int width = view().viewport()->width();
+        form.resize(form.width() + 300, form.height());
+        QCoreApplication::processEvents();
+        ASSERT_GT(view().viewport()->width(), width);
+    };
+    widen();
+    EXPECT_NEAR(view().firstVisibleDay(), firstDay, 1);
+    EXPECT_NEAR(view().lastVisibleDay(), lastDay, 1);
+
+    view().setFocus();
+    QTest::keyClick(&view(), Qt::Key_Plus);
+    const auto zoomed = visibleDays();
+    widen();
+    EXPECT_EQ(visibleDays(), zoomed);
+}
+
 // A drag moves the view and selects nothing; a hovered mark tells its title, dates and place; a
 // double-click takes its event to the edit panel.
 TEST_F(TimelineWindowTest, DragHoverAndDoubleClick)
