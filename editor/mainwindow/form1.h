@@ -101,7 +101,6 @@ private:
     void Form_Resize();
     void createListView(QWidget* surface);
     void layOutSurface(QWidget* panelSurface);
-    void fitColumns();
     void createShortcuts();
     void showEventCount();
     void saveWindowGeometry();
