@@ -174,7 +174,7 @@ void Form1::createListView(QWidget* surface)
                                 2 * ListView1->frameWidth());
     ListView1->installEventFilter(this);
     ListView1->viewport()->installEventFilter(this);
-    new ListColumns(*ListView1, list_);
+    columns_ = std::make_unique<ListColumns>(*ListView1, list_);
 }
 
 // The list above the edit panel, split by the 640-pixel rule (Form_Resize); the panel scrolls

@@ -97,8 +97,7 @@ std::array<int, 6> columnWidths(int width, int dateWidth, int textFloor)
     return widths;
 }
 
-ListColumns::ListColumns(QTreeView& view, const EventListModel& list)
-    : QObject(&view), view_(view), list_(list)
+ListColumns::ListColumns(QTreeView& view, const EventListModel& list) : view_(view), list_(list)
 {
     view_.installEventFilter(this);
     view_.viewport()->installEventFilter(this);
@@ -161,10 +160,10 @@ void ListColumns::remeasureSoon()
 
 bool ListColumns::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == view_.viewport() && event->type() == QEvent::Resize) {
+    if (event->type() == QEvent::Resize && watched == view_.viewport()) {
         fit();
-    } else if (watched == &view_ &&
-               (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)) {
+    } else if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) &&
+               watched == &view_) {
         dateWidth_ = -1;
         fit();
     }

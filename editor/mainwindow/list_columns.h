@@ -20,7 +20,7 @@ class ListColumns : public QObject
     Q_OBJECT
 
 public:
-    // Becomes a child of the view.
+    // Lives no longer than the view and the list.
     ListColumns(QTreeView& view, const EventListModel& list);
 
     // The width a date column needs for the widest date in the view's font, with the cell's text
