@@ -75,9 +75,9 @@ TEST_F(EventListModelTest, TheHiddenKeyColumnOrdersByStartDate)
                   {.title = u"two digits"_s, .startDate = u"50"_s},
                   {.title = u"no year"_s, .startDate = u"15 Mar"_s},
                   {.title = u"earlier day"_s, .startDate = u"12/1/1849"_s}});
-    const QStringList ascending = {u"no year"_s, u"two digits"_s, u"short number"_s,
-                                   u"earlier day"_s, u"year"_s, u"month"_s, u"day"_s,
-                                   u"undated"_s};
+    const QStringList ascending = {u"no year"_s,     u"two digits"_s, u"short number"_s,
+                                   u"earlier day"_s, u"year"_s,       u"month"_s,
+                                   u"day"_s,         u"undated"_s};
     sortBy(SubItem::SortKey, Qt::AscendingOrder);
     EXPECT_EQ(column(SubItem::Title), ascending);
     list.setSortOrder(Qt::DescendingOrder);
