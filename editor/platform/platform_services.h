@@ -11,6 +11,7 @@ enum class MessageButtons
 {
     Ok,
     OkCancel,
+    YesNo,
     YesNoCancel
 };
 enum class MessageAnswer

@@ -331,9 +331,9 @@ void TimelineView::choose(TimelineIndex::EntryIndex entry)
     if (!row.isValid())
         return;
     const bool hadFocus = hasFocus();
+    // The list's selection asks about an unaccepted edit and loads the panel.
     selection_.setCurrentIndex(row,
                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    emit clicked(row);
     // Loading the event for changing must not take the keys away from the timeline.
     if (hadFocus)
         setFocus(Qt::OtherFocusReason);

@@ -62,9 +62,6 @@ public:
     QSize minimumSizeHint() const override;
 
 signals:
-    // A click or a step made this row of the view model the current one, as a click on its row
-    // in the list does.
-    void clicked(const QModelIndex& viewIndex);
     // Double-click or Enter on the selected event: to be edited.
     void activated(const QModelIndex& viewIndex);
 
