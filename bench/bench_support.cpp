@@ -137,6 +137,13 @@ constexpr TargetRatio kTargetRatios[] = {
     {"heading_click_ms", "heading click to repainted list (wall ms)", "<= 50"},
     {"csv_import_cpu_ms", "CSV import (ms), 65,535 rows, 11.8 MB", "<= 150"},
     {"csv_export_cpu_ms", "CSV export (ms), 65,535 rows", "<= 100"},
+    {"timeline_layout_cpu_ms", "timeline lane layout, 65,535 events (ms)", "<= 30"},
+    {"timeline_relayout_cpu_ms", "timeline re-layout after one accepted event (ms)", "<= 2"},
+    {"timeline_frame_all_cpu_ms", "timeline frame 1920x1080, all in view (ms)", "<= 16"},
+    {"timeline_frame_decade_cpu_ms", "timeline frame 1920x1080, one decade (ms)", "<= 16"},
+    {"timeline_step_cpu_ms", "timeline pan or zoom step to repainted (ms)", "<= 16"},
+    {"timeline_step_ms", "timeline pan or zoom step to repainted (wall ms)", "<= 16"},
+    {"timeline_bytes_per_event", "timeline index bytes per event", "<= 32"},
 };
 
 std::map<std::string, std::vector<double>>& notedRatios()

@@ -163,3 +163,4 @@ void registerCsvBenchmarks();
 void registerListUndoBenchmarks();
 void registerFilterBenchmarks();
 void registerHeadingClickBenchmarks();
+void registerTimelineBenchmarks();

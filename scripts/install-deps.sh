@@ -8,6 +8,7 @@ packages=(
     llvm # llvm-symbolizer: sanitizer and fuzzer reports name functions and lines
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libgl-dev qt6-qpa-plugins qt6-wayland
+    qt6-svg-dev # the timeline's SVG pictures
     libxkbcommon-dev # looked for by Qt's CMake package; without it configuring warns about XKB
     fonts-dejavu-core
     poppler-utils

@@ -19,6 +19,8 @@
 #include "platform_services.h"
 #include "report_commands.h"
 #include "reports.h"
+#include "timeline_commands.h"
+#include "timeline_view.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -215,7 +217,9 @@ void Form1::layOutSurface(QWidget* panelSurface)
     splitter_ = new QSplitter(Qt::Vertical, surface_);
     splitter_->setObjectName(QStringLiteral("splitter"));
     splitter_->setChildrenCollapsible(false);
+    timeline_ = new TimelineCommands(list_, headings_, *selection_, platform_, this);
     splitter_->addWidget(ListView1);
+    splitter_->addWidget(&timeline_->view());
     splitter_->addWidget(panelArea_);
     splitter_->installEventFilter(this);
 
@@ -255,8 +259,10 @@ void Form1::createMenus()
     QMenu* exportTo = file->addMenu(QStringLiteral("E&xport"));
     exportTo->setObjectName(QStringLiteral("mnuExport"));
     addMenuEntry(exportTo, "mnuExportCsv", QStringLiteral("CSV..."));
+    exportTo->addAction(timeline_->exportAction());
     file->addSeparator();
     addMenuEntry(file, "mnuPrint", QStringLiteral("Print..."));
+    file->addAction(timeline_->printAction());
     file->addSeparator();
     addMenuEntry(file, "mnuAuthor", QStringLiteral("Author"))->setEnabled(false);
     file->addSeparator();
@@ -291,6 +297,8 @@ void Form1::createMenus()
     // Two names do not match their captions: the captions decide what the entries do.
     QMenu* view = menuBar()->addMenu(QStringLiteral("Vie&w"));
     view->setObjectName(QStringLiteral("mnuView"));
+    view->addAction(timeline_->showAction());
+    view->addSeparator();
     createSortMenu(view);
 
     QMenu* report = menuBar()->addMenu(QStringLiteral("&Report"));
@@ -499,6 +507,11 @@ void Form1::routeCommands()
     connect(panel_, &EditPanel::notesCaptionClicked, this, &Form1::NotesSt_Click);
     connect(panel_->Accept, &QPushButton::clicked, editing_, &EventEditing::Accept_Click);
     connect(panel_->cExit, &QPushButton::clicked, editing_, &EventEditing::cExit_Click);
+    connect(&timeline_->view(), &TimelineView::activated, this, [this] {
+        if (!panel_->isLocked())
+            panel_->TitleEd->setFocus();
+    });
+    connect(timeline_, &TimelineCommands::shownChanged, this, &Form1::Form_Resize);
     connect(ListView1->header(), &QHeaderView::sectionClicked, this,
             [this](int section) { sorting_->ListView1_ColumnClick(section + 1); });
     connect(Combo1, &QComboBox::activated, files_, &FileCommands::Combo1_Click);
@@ -727,16 +740,27 @@ void Form1::Form_Resize()
 {
     const QScreen* display = screen();
     const double share = listShareOfHeight(display ? display->size().width() : 1024);
-    const int available = splitter_->height() - splitter_->handleWidth();
+    const QWidget& timeline = timeline_->view();
+    const int available =
+        splitter_->height() - splitter_->handleWidth() * (timeline.isHidden() ? 1 : 2);
     // The panel as designed: its notes box no lower than the design height.
     const int notesShortfall = std::max(twipsToPixels(FormDesign::kNotesHeight, logicalDpi()) -
                                             panel_->NotesEd->minimumHeight(),
                                         0);
     const int panelNeeds = panelArea_->widget()->minimumSizeHint().height() + notesShortfall;
     const int listWanted = static_cast<int>(std::lround(share * frameGeometry().height()));
-    const int listHeight =
-        std::max(std::min(listWanted, available - panelNeeds), ListView1->minimumHeight());
-    splitter_->setSizes({listHeight, std::max(available - listHeight, 0)});
+    // The timeline, when shown, has its least height first, then the list its share, then the
+    // timeline what room is left up to the height it likes.
+    const int timelineLeast = timeline.isHidden() ? 0 : timeline.minimumSizeHint().height();
+    const int listHeight = std::max(std::min(listWanted, available - panelNeeds - timelineLeast),
+                                    ListView1->minimumHeight());
+    const int timelineHeight =
+        timeline.isHidden()
+            ? 0
+            : std::max(std::min(timeline.sizeHint().height(), available - panelNeeds - listHeight),
+                       timelineLeast);
+    splitter_->setSizes(
+        {listHeight, timelineHeight, std::max(available - listHeight - timelineHeight, 0)});
 
     // In a narrow window the selector stops at the toolbar's buttons rather than hide them, and
     // gives up width rather than reach past the list. The buttons' extent is the toolbar's own

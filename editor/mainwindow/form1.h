@@ -26,6 +26,7 @@ class FoundFilesWindow;
 class HelpCommands;
 class ListColumns;
 class ReportCommands;
+class TimelineCommands;
 class Reports;
 class PlatformServices;
 class QComboBox;
@@ -61,6 +62,7 @@ public:
     HeadingImagesModel& headings() { return headings_; }
     EventFilterModel& filter() { return headings_; }
     FindBar& findBar() { return *findBar_; }
+    TimelineCommands& timeline() { return *timeline_; }
     // The list's one selection: its current row is the event in the edit panel.
     EventSelectionModel& selection() { return *selection_; }
 
@@ -148,6 +150,7 @@ private:
     std::unique_ptr<HelpCommands> help_;
     std::unique_ptr<ColumnSorting> sorting_;
     FindBar* findBar_ = nullptr;
+    TimelineCommands* timeline_ = nullptr;
     // Gone before the list view, whose columns it fits.
     std::unique_ptr<ListColumns> columns_;
     QWidget* surface_ = nullptr;

@@ -2,7 +2,10 @@
 // the Qt implementation, tests against a scripted one that answers and records.
 #pragma once
 
+#include <QSizeF>
 #include <QString>
+
+class QPainter;
 
 enum class MessageButtons
 {
@@ -26,6 +29,17 @@ struct FileDialogOptions
     QString filter;
     QString presetName;
     bool confirmOverwrite = false;
+};
+
+// A drawing spread over pages, measured in pixels of 96 to the inch.
+class PrintablePages
+{
+public:
+    virtual ~PrintablePages() = default;
+    // How many pages of this size the drawing takes.
+    virtual int pageCount(const QSizeF& page) const = 0;
+    // Paints one page (from 0) with its top left corner at the painter's origin.
+    virtual void paintPage(QPainter& painter, int page, const QSizeF& pageSize) const = 0;
 };
 
 class PlatformServices
@@ -59,6 +73,9 @@ public:
     virtual void shellPrint(const QString& htmlFile, const QString& jobName) = 0;
     // Shows an HTML file as it would print, in the editor's own preview window.
     virtual void previewHtml(const QString& htmlFile, const QString& jobName) = 0;
+    // Shows the pages as they would print, from where the user may print them (to paper or to a
+    // PDF file) as a job of this name.
+    virtual void printPages(const PrintablePages& pages, const QString& jobName) = 0;
 
     // The folder the program writes its own files into (reports, the found-files list).
     virtual QString programFolder() = 0;

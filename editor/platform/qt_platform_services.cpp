@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -61,6 +62,24 @@ MessageAnswer answerOf(int button, MessageButtons buttons)
         if (buttons == MessageButtons::Ok)
             return MessageAnswer::Ok;
         return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Cancel;
+    }
+}
+
+// The pages drawn at 96 pixels to the inch, scaled to the printer's resolution.
+void paintPages(const PrintablePages& pages, QPrinter& printer)
+{
+    const double scale = printer.resolution() / 96.0;
+    const QRectF printable = printer.pageRect(QPrinter::DevicePixel);
+    const QSizeF page(printable.width() / scale, printable.height() / scale);
+    const int count = pages.pageCount(page);
+    QPainter painter(&printer);
+    for (int number = 0; number < count; ++number) {
+        if (number > 0)
+            printer.newPage();
+        painter.save();
+        painter.scale(scale, scale);
+        pages.paintPage(painter, number, page);
+        painter.restore();
     }
 }
 
@@ -154,6 +173,17 @@ void QtPlatformServices::previewHtml(const QString& htmlFile, const QString& job
     preview.setWindowTitle(jobName);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&htmlFile](QPrinter* target) { printHtmlFile(htmlFile, *target); });
+    preview.exec();
+}
+
+void QtPlatformServices::printPages(const PrintablePages& pages, const QString& jobName)
+{
+    QPrinter printer;
+    printer.setDocName(jobName);
+    QPrintPreviewDialog preview(&printer, owner_);
+    preview.setWindowTitle(jobName);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&pages](QPrinter* target) { paintPages(pages, *target); });
     preview.exec();
 }
 

@@ -26,6 +26,7 @@ public:
     bool shellOpen(const QString& fileOrAddress) override;
     void shellPrint(const QString& htmlFile, const QString& jobName) override;
     void previewHtml(const QString& htmlFile, const QString& jobName) override;
+    void printPages(const PrintablePages& pages, const QString& jobName) override;
     QString programFolder() override;
     QString programFileFolder() override;
     // The same folder, known before the application object is made: the command line's help

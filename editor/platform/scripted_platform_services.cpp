@@ -90,6 +90,13 @@ void ScriptedPlatformServices::previewHtml(const QString& htmlFile, const QStrin
     printJobNames.append(jobName);
 }
 
+void ScriptedPlatformServices::printPages(const PrintablePages& pages, const QString& jobName)
+{
+    pagesPrinted.append(jobName);
+    if (onPrintPages)
+        onPrintPages(pages);
+}
+
 QString ScriptedPlatformServices::programFolder()
 {
     return programFolder_;

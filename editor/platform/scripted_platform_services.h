@@ -38,6 +38,8 @@ public:
     std::function<void(const Message&)> onMessage;
     // Called with the file to print; without it printing is only recorded.
     std::function<void(const QString&)> onPrint;
+    // Called with pages to print; without it printing them is only recorded.
+    std::function<void(const PrintablePages&)> onPrintPages;
     // Whether the shell finds a program that opens files and addresses.
     bool shellOpens = true;
     bool settingsWritable = true;
@@ -59,6 +61,7 @@ public:
     QStringList printed;
     QStringList printJobNames;
     QStringList previewed;
+    QStringList pagesPrinted; // the job names
     int waitPointerDepth = 0;
     int waitPointerShown = 0;
 
@@ -76,6 +79,7 @@ public:
     bool shellOpen(const QString& fileOrAddress) override;
     void shellPrint(const QString& htmlFile, const QString& jobName) override;
     void previewHtml(const QString& htmlFile, const QString& jobName) override;
+    void printPages(const PrintablePages& pages, const QString& jobName) override;
     QString programFolder() override;
     QString programFileFolder() override;
     void setWaitPointer(bool waiting) override;
