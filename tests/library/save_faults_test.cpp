@@ -2,6 +2,7 @@
 // holds either its previous bytes or the new contents, never a mix, and keeps its owner, group,
 // permissions and hard links. Files that are not regular files are refused at once.
 #include "history_files.h"
+#include "write_faults.h"
 
 #include <algorithm>
 #include <chrono>
@@ -114,6 +115,17 @@ bool enterMountNamespace()
 class SaveFaultTest : public ChronelTest
 {
 protected:
+    // Runs `body`; as the superuser, whom permissions do not bind, in a child process of another
+    // user. Gives body's result.
+    int asAnotherUser(const std::function<int()>& body)
+    {
+        if (::geteuid() != 0)
+            return body();
+        fs::permissions(dir_.path(), fs::perms(0755));
+        return inChildProcess(
+            [&body] { return ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 ? body() : 2; });
+    }
+
     std::vector<std::string> entriesOf(const fs::path& folder) const
     {
         std::vector<std::string> names;
@@ -175,7 +187,8 @@ TEST_F(SaveFaultTest, ASavedFileKeepsItsOwnerPermissionsAndHardLinks)
     }
 }
 
-// A folder the user may not write into holds a file the user may: the file is written in place.
+// A folder the user may not write into holds a file the user may: the file is written in place,
+// its previous bytes kept in the backup folder meanwhile.
 TEST_F(SaveFaultTest, AWritableFileInAReadOnlyFolderIsSaved)
 {
     const fs::path folder = dir_.path() / "read-only";
@@ -184,21 +197,19 @@ TEST_F(SaveFaultTest, AWritableFileInAReadOnlyFolderIsSaved)
     ASSERT_EQ(writeHistoryFile(target, kPrevious), 0);
     fs::permissions(target, fs::perms(0666));
     fs::permissions(folder, fs::perms(0555));
+    const fs::path backups = dir_.path() / "backups";
+    fs::create_directory(backups);
+    fs::permissions(backups, fs::perms(0777));
+    Chronel_setBackupFolder(backups.c_str());
     const Identity before = identityOf(target);
-    const auto save = [&target] { return writeHistoryFile(target, kNew) == 0 ? 0 : 1; };
-    if (::geteuid() == 0) {
-        // Permissions do not bind the superuser: the save runs as another user.
-        fs::permissions(dir_.path(), fs::perms(0755));
-        EXPECT_EQ(inChildProcess([&save] {
-                      return ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 ? save() : 2;
-                  }),
-                  0);
-    } else {
-        EXPECT_EQ(save(), 0);
-    }
+
+    EXPECT_EQ(asAnotherUser([&target] { return writeHistoryFile(target, kNew) == 0 ? 0 : 1; }), 0);
+
     EXPECT_TRUE(holds(target, kNew));
     EXPECT_EQ(identityOf(target), before);
     EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"history.hst"});
+    EXPECT_TRUE(entriesOf(backups).empty());
+    Chronel_setBackupFolder(nullptr);
     fs::permissions(folder, fs::perms(0755));
 }
 
@@ -279,6 +290,92 @@ TEST_F(SaveFaultTest, AFullDiskOrARefusedRenameNeverLeavesAMix)
         // 3: saved or not as expected; 4: the contents; 5: the hard link; 6: a leftover file.
         EXPECT_EQ(result, 0);
     }
+}
+
+// A disk that fails while the new contents are copied over a file with a second hard link: a
+// failure once is mended by putting the previous bytes back; a failure that persists keeps even
+// those from going back, and the save names the backup that holds them.
+TEST_F(SaveFaultTest, AWriteFailingDuringACopyInPlaceRestoresTheOldBytesOrNamesTheBackup)
+{
+    const std::string target = dir_.file("history.hst");
+    const std::string other = dir_.file("other name.hst");
+    const auto previous = std::vector<HistoryEvent>(100, {std::string(500, 'p'), {1800, 1, 1}});
+    struct Case
+    {
+        int64_t afterBytes;
+        bool persistent;
+        // A failure within the bytes the two files share leaves the file as it was.
+        bool damaged;
+    };
+    const Case cases[] = {
+        {0, false, false},      {1, false, false},   {65535, false, false}, {65536, false, false},
+        {200000, false, false}, {0, true, false},    {10, true, false},     {100, true, true},
+        {65536, true, true},    {65537, true, true}, {200000, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fails after " << c.afterBytes << " bytes"
+                                        << (c.persistent ? " from then on" : " once"));
+        fs::remove(target);
+        fs::remove(other);
+        ASSERT_EQ(writeHistoryFile(target, previous), 0);
+        fs::create_hard_link(target, other);
+        const Bytes previousBytes = readBytes(target);
+
+        ChronelTest_failWritesOverTarget(c.afterBytes, c.persistent);
+        const int32_t result = writeHistoryFile(target, largeList());
+        const int error = errno;
+        ChronelTest_stopFailing();
+
+        EXPECT_EQ(error, EIO);
+        EXPECT_TRUE(fs::equivalent(target, other));
+        char backup[PATH_MAX] = {};
+        const int32_t backupLength = Chronel_getBackupPath(backup, sizeof backup);
+        if (!c.damaged) {
+            EXPECT_EQ(result, CHRONEL_DAMAGED);
+            EXPECT_EQ(backupLength, 0);
+            EXPECT_EQ(readBytes(target), previousBytes);
+            EXPECT_EQ(entriesOf(dir_.path()),
+                      (std::vector<std::string>{"history.hst", "other name.hst"}));
+            continue;
+        }
+        EXPECT_EQ(result, CHRONEL_LEFT_DAMAGED);
+        ASSERT_GT(backupLength, 0);
+        EXPECT_EQ(fs::path(backup).parent_path(), dir_.path()) << "the backup stands beside it";
+        EXPECT_NE(readBytes(target), previousBytes);
+        char found[PATH_MAX] = {};
+        EXPECT_EQ(Chronel_findInterruptedSave(other.c_str(), found, sizeof found), 1);
+        EXPECT_STREQ(found, backup);
+        EXPECT_EQ(Chronel_restoreInterruptedSave(other.c_str(), found), 0);
+        EXPECT_EQ(readBytes(target), previousBytes);
+        EXPECT_EQ(entriesOf(dir_.path()).size(), 2u) << "the backup is removed once restored";
+    }
+}
+
+// A file in a folder that cannot be written is saved over in place only when its previous bytes
+// can be kept elsewhere first: in the backup folder, or nowhere, and the save is refused.
+TEST_F(SaveFaultTest, ACopyInPlaceWithoutRoomForABackupIsRefused)
+{
+    const fs::path folder = dir_.path() / "read-only";
+    const std::string target = (folder / "history.hst").string();
+    fs::create_directory(folder);
+    ASSERT_EQ(writeHistoryFile(target, kPrevious), 0);
+    fs::permissions(target, fs::perms(0666));
+    fs::permissions(folder, fs::perms(0555));
+    const Bytes previous = readBytes(target);
+    const fs::path closed = dir_.path() / "closed";
+    fs::create_directory(closed);
+    fs::permissions(closed, fs::perms(0555));
+    Chronel_setBackupFolder((closed / "backups").c_str());
+
+    EXPECT_EQ(asAnotherUser([&target] {
+                  return writeHistoryFile(target, kNew) == CHRONEL_DAMAGED && errno == EACCES ? 0
+                                                                                              : 1;
+              }),
+              0);
+    EXPECT_EQ(readBytes(target), previous);
+
+    Chronel_setBackupFolder(nullptr);
+    fs::permissions(folder, fs::perms(0755));
 }
 
 TEST_F(SaveFaultTest, AFifoOrADeviceIsRefusedAtOnceAndLeftAlone)
