@@ -27,6 +27,7 @@ public:
     void shellPrint(const QString& htmlFile, const QString& jobName) override;
     void previewHtml(const QString& htmlFile, const QString& jobName) override;
     QString programFolder() override;
+    QString userDataFolder() override;
     QString programFileFolder() override;
     void setWaitPointer(bool waiting) override;
 

@@ -77,6 +77,8 @@ public:
     void shellPrint(const QString& htmlFile, const QString& jobName) override;
     void previewHtml(const QString& htmlFile, const QString& jobName) override;
     QString programFolder() override;
+    // A folder "user-data" in the program folder.
+    QString userDataFolder() override;
     QString programFileFolder() override;
     void setWaitPointer(bool waiting) override;
 

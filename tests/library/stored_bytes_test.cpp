@@ -248,6 +248,7 @@ TEST_F(StoredBytesTest, TheRestOfAFileTellsTheEventsAndBytesBeyondTheCount)
     const Case cases[] = {
         {"as written", 2, join({first, later}), kEndMarker, 0, 0},
         {"no end marker", 2, join({first, later}), {}, 0, 0},
+        {"half an end marker", 2, join({first, later}), {0x00}, 0, 0},
         {"more events than counted", 1, join({first, later, laterWithNote, later}), kEndMarker, 3,
          0},
         {"a count that wrapped to 0", 0, join({first, later}), kEndMarker, 2, 0},
