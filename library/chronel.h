@@ -155,8 +155,8 @@ CHRONEL_EXPORT int32_t Chronel_writeEventNoteRaw(const char* notes, int32_t note
  * events than the 16-bit count says. Called once every counted event has been read, before
  * close_Chronel: reads the rest of the file and stores how many whole events follow the counted
  * ones (a count that wrapped past 65535, or one that stopped there), and how many bytes follow
- * those, an end marker 00 00 right after them not counted. Returns 0; -6 with no reading
- * session. */
+ * those, an end marker 00 00 right after them (or the single 00 left of it) not counted. Returns
+ * 0; -6 with no reading session. */
 CHRONEL_EXPORT int32_t Chronel_getRestOfFile(int32_t* moreEvents, int64_t* moreBytes);
 
 /* Backups of saves cut short.

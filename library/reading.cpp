@@ -448,7 +448,9 @@ int32_t Chronel_getRestOfFile(int32_t* moreEvents, int64_t* moreBytes)
         unsigned char tag[format::kEventNewClassTag.size()] = {};
         const std::size_t tagSize = first ? format::kEventNewClassTag.size() : 2;
         const std::size_t got = source.read(tag, tagSize);
-        const bool endMarker = got >= 2 && tag[0] == 0 && tag[1] == 0;
+        // The end marker, or what a cut left of it.
+        const bool endMarker =
+            (got >= 2 && tag[0] == 0 && tag[1] == 0) || (got == 1 && tag[0] == 0);
         const bool eventTag = got == tagSize && std::memcmp(tag,
                                                             first ? format::kEventNewClassTag.data()
                                                                   : format::kEventClassTag.data(),
@@ -460,7 +462,7 @@ int32_t Chronel_getRestOfFile(int32_t* moreEvents, int64_t* moreBytes)
         }
         rest = size > start ? size - start : 0;
         if (endMarker)
-            rest -= 2;
+            rest -= std::min<uint64_t>(rest, 2);
         break;
     }
     if (moreEvents)
