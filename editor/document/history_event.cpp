@@ -94,8 +94,10 @@ HistoryEvent::HistoryEvent(const Texts& texts, const EventFileBytes& fileBytes,
 {
     const std::array<int, FieldCount> sizes = sizesOf(texts);
     EventFileBytes bytes = fileBytes;
-    // A block of its own, exactly as large as its texts and stored bytes.
-    TextBlocks own(totalOf(sizes) + storedUnits(bytes, storedTexts));
+    // A block of its own, exactly as large as its texts and stored bytes: those that outgrow
+    // the largest shared block are given one of their own size all the same.
+    const qsizetype size = totalOf(sizes) + storedUnits(bytes, storedTexts);
+    TextBlocks own(std::min<qsizetype>(size, 0x10000));
     *this = HistoryEvent(
         sizes,
         [&](Field field, QChar* out) { std::copy_n(texts[field].begin(), sizes[field], out); },

@@ -230,6 +230,25 @@ TEST_F(LoadHistoryFileTest, TextsUpTo1000CharactersStayWholeAndLongerOnesAreShow
     }
 }
 
+// Stored bytes beside the texts may outgrow the blocks the list shares: an event that keeps two
+// long texts is edited in another field and saved with both whole.
+TEST_F(LoadHistoryFileTest, LongStoredTextsStayWholeWhenAnotherFieldOfTheirEventIsEdited)
+{
+    const std::string title(60000, 'T');
+    const std::string notes = "  " + std::string(60000, 'N');
+    const QString path = writeFile("long.hst", {{title, {1850}, {}, "Place", notes}});
+    LoadHistoryFile(document, path);
+
+    ASSERT_TRUE(list.setSubItem(1, SubItem::Place, u"Elsewhere"_s));
+    ASSERT_TRUE(SaveHistoryFile(document, pathOf("saved.hst")));
+
+    const auto saved = readLibraryFile(library, folder.file("saved.hst"));
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].title, title);
+    EXPECT_EQ(saved[0].place, "Elsewhere");
+    EXPECT_EQ(saved[0].notes, notes);
+}
+
 // A text longer than the editor can read whole is saved shortened, and the warning says so.
 TEST_F(LoadHistoryFileTest, ATextTooLongToKeepIsSavedShortenedAsTheWarningSays)
 {
