@@ -2,6 +2,7 @@
 // holds either its previous bytes or the new contents, never a mix, and keeps its owner, group,
 // permissions and hard links. Files that are not regular files are refused at once.
 #include "history_files.h"
+#include "leftovers.h"
 #include "write_faults.h"
 
 #include <algorithm>
@@ -391,6 +392,73 @@ TEST_F(SaveFaultTest, AFifoOrADeviceIsRefusedAtOnceAndLeftAlone)
     }
     EXPECT_EQ(write_Chronel(fifo.c_str()), CHRONEL_CANNOT_OPEN);
     EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// Files of ours that saves left behind are removed by the next save in their folder, unless a
+// running process may still hold them: the process that made them runs, or holds their lock (a
+// save of another window of this process). Files that only look like ours are left alone.
+TEST_F(SaveFaultTest, TheNextSaveRemovesOnlyLeftoversThatNoRunningSaveHolds)
+{
+    const fs::path folder = dir_.path();
+    const std::string target = dir_.file("history.hst");
+    ASSERT_EQ(writeHistoryFile(target, kPrevious), 0);
+    const fs::path backups = folder / "backups";
+    fs::create_directory(backups);
+    Chronel_setBackupFolder(backups.c_str());
+
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const pid_t running = ::fork();
+    if (running == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    const auto name = [](pid_t pid, const char* rest) {
+        return ".chronel-" + std::to_string(pid) + rest;
+    };
+    struct Leftover
+    {
+        fs::path path;
+        bool removed;
+    };
+    const std::vector<Leftover> leftovers = {
+        {folder / name(ended, "-0000abcd.tmp"), true},
+        {backups / name(ended, "-0000abcd.tmp"), true},
+        // A backup that is not whole cannot restore anything.
+        {folder / name(ended, "-0000abce.bak"), true},
+        // A file of this process that no save of it holds: it outlived an earlier one.
+        {folder / name(::getpid(), "-0000abcf.tmp"), true},
+        {folder / name(running, "-0000abcd.tmp"), false},
+        {backups / name(running, "-0000abcd.bak"), false},
+        {folder / name(ended, "-0000abcd.tmp~"), false},
+        {folder / name(ended, "-abcd.tmp"), false},
+        {folder / ".chronel-x-0000abcd.tmp", false},
+        {folder / "chronel-1-0000abcd.tmp", false},
+        {folder / "notes.tmp", false},
+    };
+    for (const Leftover& leftover : leftovers)
+        writeBytes(leftover.path.string(), Bytes(100, 'x'));
+    // A save in progress in another window of this process holds its temporary file's lock.
+    std::string held;
+    const int heldFd =
+        chronel::createOwnFile(folder.string(), chronel::LeftoverKind::Temporary, 0600, held);
+    ASSERT_GE(heldFd, 0);
+
+    EXPECT_EQ(writeHistoryFile(target, kNew), 0);
+    for (const Leftover& leftover : leftovers)
+        EXPECT_EQ(fs::exists(leftover.path), !leftover.removed) << leftover.path;
+    EXPECT_TRUE(fs::exists(held)) << "the file of a save in progress";
+
+    ::close(heldFd);
+    ::kill(running, SIGKILL);
+    ::waitpid(running, nullptr, 0);
+    EXPECT_EQ(writeHistoryFile(target, kPrevious), 0);
+    EXPECT_FALSE(fs::exists(held)) << "the file of a save that ended";
+    EXPECT_FALSE(fs::exists(folder / name(running, "-0000abcd.tmp")));
+    EXPECT_FALSE(fs::exists(backups / name(running, "-0000abcd.bak")));
+    Chronel_setBackupFolder(nullptr);
 }
 
 } // namespace
