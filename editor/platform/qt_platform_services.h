@@ -29,6 +29,9 @@ public:
     QString programFolder() override;
     QString userDataFolder() override;
     QString programFileFolder() override;
+    // The same folder, known before the application object is made: the command line's help
+    // names the help page in it.
+    static QString programFileFolderPath();
     void setWaitPointer(bool waiting) override;
 
 private:
