@@ -33,10 +33,17 @@ namespace {
 constexpr uid_t kNobody = 65534;
 using Clock = std::chrono::steady_clock;
 
+// Saves under the address sanitizer run many times slower: fewer kills take the same paths.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kDefaultRounds = 2;
+#else
+constexpr int kDefaultRounds = 8;
+#endif
+
 int roundsPerPath()
 {
     const char* rounds = std::getenv("CHRONEL_KILL_ROUNDS");
-    return rounds && std::atoi(rounds) > 0 ? std::atoi(rounds) : 8;
+    return rounds && std::atoi(rounds) > 0 ? std::atoi(rounds) : kDefaultRounds;
 }
 
 // About 2.5 MB of events; `mark` tells the lists apart in every event.
