@@ -141,6 +141,21 @@ QStringView HistoryEvent::field(Field field) const
     return QStringView(block_->chars() + start_ + start, ends_[field] - start);
 }
 
+bool HistoryEvent::sameContentAs(const HistoryEvent& other) const
+{
+    if (fileBytes_ != other.fileBytes_)
+        return false;
+    // Copies of one event share their texts.
+    if (block_ == other.block_ && start_ == other.start_ && ends_ == other.ends_)
+        return true;
+    for (int each = 0; each < FieldCount; ++each) {
+        const auto name = static_cast<Field>(each);
+        if (field(name) != other.field(name) || storedText(name) != other.storedText(name))
+            return false;
+    }
+    return true;
+}
+
 void HistoryEvent::setText(Field field, QStringView text)
 {
     if (this->field(field) == text)

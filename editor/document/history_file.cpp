@@ -478,6 +478,7 @@ bool LoadHistoryFile(DocumentContext& document, const QString& path)
                                       ? readUnreadPart(*library, path, eventCount)
                                       : UnreadPart{};
         document.list.appendEvents(std::move(events));
+        document.view.listMatchesFile();
         const bool damaged = library->closeReading() == CHRONEL_DAMAGED;
         showLoaded(document, path, eventCount, damaged);
         if (damaged)
@@ -558,5 +559,6 @@ bool SaveHistoryFile(DocumentContext& document, const QString& path)
     // Typing in the edit panel that was not accepted is not in the file: it stays to be asked
     // about, so DetailsSaved keeps its value.
     document.state.FileChanged = false;
+    document.view.listMatchesFile();
     return true;
 }

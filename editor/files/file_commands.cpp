@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QWidget>
 
 namespace {
 const QString kSelectFile = QStringLiteral("Select File");
@@ -123,6 +124,7 @@ void FileCommands::mnuNew_Click()
     parts_.editing.ClearEditFields();
     document.view.setSaveCommandsEnabled(true);
     parts_.editing.SetEditMode(EditModeIdle);
+    parts_.listView.setFocus();
 }
 
 void FileCommands::mnuOpen_Click()
@@ -159,6 +161,7 @@ void FileCommands::loadChosenFile(const QString& path)
     document.view.setCaption(QStringLiteral("History File  - ") + currentFile);
     // The path keeps its letter case: the selector may open it again.
     parts_.selector.setEditText(currentFile);
+    parts_.listView.setFocus();
 }
 
 void FileCommands::mnuSave_Click()
@@ -284,6 +287,7 @@ void FileCommands::mnuPreviousFiles_Click(int index)
     platform.setWaitPointer(true);
     LoadHistoryFile(parts_.document, parts_.recentEntries[index]->data().toString());
     platform.setWaitPointer(false);
+    parts_.listView.setFocus();
 }
 
 void FileCommands::Combo1_Click()
