@@ -204,16 +204,19 @@ private:
         std::array<unsigned char, CHRONEL_RESERVED_NOTE_SIZE> reserved;
         reserved.fill(0xAA);
         const int noticesBefore = noticeCount;
-        checkEndResult(Chronel_getEventNoteEx(notes.data(), notes.size(), source.data(),
-                                              source.size(), subTag.data(), subTag.size(),
-                                              reserved.data()),
-                       "note result");
+        int32_t notesLength = -1, sourceLength = -1, subTagLength = -1;
+        const int32_t result = Chronel_getEventNoteRaw(
+            notes.data(), notes.size(), &notesLength, source.data(), source.size(), &sourceLength,
+            subTag.data(), subTag.size(), &subTagLength, reserved.data());
+        require(result == 0 || result == 1 || result == CHRONEL_DAMAGED, "note record result");
+        checkEndResult(result == CHRONEL_DAMAGED ? result : 0, "note result");
         if (ended_)
             require(reserved == decltype(reserved){}, "note bytes past the end read as zeros");
         // A damaged first note header leaves the buffers as they were.
         if (noticeCount == noticesBefore)
-            require(notes.isTerminated() && source.isTerminated() && subTag.isTerminated(),
-                    "note texts terminated");
+            require(notes.holdsTextOf(notesLength) && source.holdsTextOf(sourceLength) &&
+                        subTag.holdsTextOf(subTagLength),
+                    "note texts stored as long as said");
     }
 
     BufferSizes sizes_;
@@ -239,6 +242,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     }
     EventReader reader(sizes);
     reader.readEvents(count);
+    if (count >= 0) {
+        int32_t moreEvents = -1;
+        int64_t moreBytes = -1;
+        require(Chronel_getRestOfFile(&moreEvents, &moreBytes) == 0, "rest of file result");
+        require(moreEvents >= 0 && moreBytes >= 0 && static_cast<uint64_t>(moreBytes) <= size,
+                "rest of file within the file");
+        require(!reader.ended() || (moreEvents == 0 && moreBytes == 0),
+                "nothing after the end of a damaged file");
+    }
     const int32_t closed = close_Chronel();
     require(closed == 0 || closed == CHRONEL_DAMAGED, "close result");
     require(!reader.ended() || closed == CHRONEL_DAMAGED, "close after the end");

@@ -1,13 +1,13 @@
 #include "byte_sink.h"
 
+#include "file_ops.h"
+#include "leftovers.h"
+#include "save_backup.h"
+
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
-#include <random>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace chronel {
@@ -27,14 +27,6 @@ bool writeAll(int fd, const unsigned char* data, std::size_t size)
     return true;
 }
 
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // A link is replaced by writing to the file it names, so the link itself survives the save.
 std::string resolveTarget(const char* path)
 {
@@ -46,32 +38,19 @@ std::string resolveTarget(const char* path)
     return path;
 }
 
-// The temporary file beside the target has a short name of its own, so that a target whose
-// name is as long as the file system allows can still be saved.
-int createUniqueFile(const std::string& target, std::string& createdPath)
-{
-    const std::string folder = folderOf(target);
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char name[16];
-        std::snprintf(name, sizeof name, "/.%08x.tmp", static_cast<unsigned>(random()));
-        createdPath = folder + name;
-        const int fd = ::open(createdPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 // A file without a name in the temporary folder, gone when it is closed.
 int createAnonymousFile()
 {
     const char* folder = std::getenv("TMPDIR");
-    std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/chronel-XXXXXX";
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd >= 0)
-        ::unlink(pattern.c_str());
-    return fd;
+    std::string path = folder && *folder ? folder : "/tmp";
+    const int fd = ::open(path.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return fd;
+    path += "/chronel-XXXXXX";
+    const int named = ::mkostemp(path.data(), O_CLOEXEC);
+    if (named >= 0)
+        ::unlink(path.c_str());
+    return named;
 }
 
 // The new file takes the old one's owner, group and permissions; false when the owner or group
@@ -82,15 +61,6 @@ bool takeIdentity(int fd, const struct stat& old)
         return false;
     // Changing the owner clears the set-user and set-group bits, so the mode comes after it.
     return ::fchmod(fd, old.st_mode & 07777) == 0;
-}
-
-void syncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 } // namespace
@@ -106,6 +76,7 @@ bool ByteSink::create(const char* targetPath)
 {
     discard();
     inPlace_ = false;
+    backupPath_.clear();
     targetPath_ = resolveTarget(targetPath);
     struct stat existing
     {};
@@ -119,16 +90,22 @@ bool ByteSink::create(const char* targetPath)
     // A read-only file is refused, as a direct write would be.
     if (exists && ::access(targetPath_.c_str(), W_OK) != 0)
         return false;
+    const std::string folder = folderOf(targetPath_);
+    removeLeftovers(folder);
+    removeLeftovers(backupFolder());
     // Renaming over a file with other hard links would part it from them.
     if (!exists || existing.st_nlink == 1) {
-        fd_ = createUniqueFile(targetPath_, tempPath_);
+        fd_ = createOwnFile(folder, LeftoverKind::Temporary, 0666, tempPath_);
         if (fd_ >= 0 && exists && !takeIdentity(fd_, existing))
             discard();
     }
     if (fd_ < 0) {
+        const int error = errno;
         tempPath_.clear();
-        if (!exists)
+        if (!exists) {
+            errno = error;
             return false;
+        }
         inPlace_ = true;
         fd_ = createAnonymousFile();
         if (fd_ < 0)
@@ -206,68 +183,67 @@ bool ByteSink::renameOverTarget()
 {
     if (::fsync(fd_) != 0)
         return fail();
+    struct stat replaced
+    {};
+    const bool existed = ::stat(targetPath_.c_str(), &replaced) == 0;
     if (::rename(tempPath_.c_str(), targetPath_.c_str()) != 0)
         // The file system refused (the target is a mount point, or in a folder that keeps
         // others' files): the contents go over the old file instead.
         return copyOverTarget();
     tempPath_.clear();
-    syncFolder(folderOf(targetPath_));
+    const std::string folder = folderOf(targetPath_);
+    syncFolder(folder);
+    // Backups of an earlier interrupted save were offered when the file was opened.
+    if (existed)
+        SaveBackup::removeBackupsOf(replaced, {folder, backupFolder()});
     return true;
 }
 
-// The old bytes are kept aside first, so that a copy that fails half-way (a full disk, a size
-// limit) can put them back.
 bool ByteSink::copyOverTarget()
 {
-    const int target = ::open(targetPath_.c_str(), O_RDWR | O_CLOEXEC);
+    const int target = openRegularFile(targetPath_, O_RDWR);
     if (target < 0)
         return fail();
-    const int backup = createAnonymousFile();
-    off_t oldSize = 0;
-    off_t newSize = 0;
-    bool copied = backup >= 0 && copyContents(target, backup, oldSize);
-    if (copied) {
-        copied = copyContents(fd_, target, newSize) && ::ftruncate(target, newSize) == 0 &&
-                 ::fsync(target) == 0;
-        if (!copied) {
-            fail();
-            off_t restored = 0;
-            copyContents(backup, target, restored);
-            ::ftruncate(target, oldSize);
-            ::fsync(target);
-        }
-    } else {
-        fail();
-    }
-    if (backup >= 0)
-        ::close(backup);
+    struct stat targetInfo
+    {};
+    const bool copied =
+        ::fstat(target, &targetInfo) == 0 ? copyWithBackup(target, targetInfo) : fail();
     ::close(target);
     return copied;
 }
 
-// Copies the whole of one file over the start of another, reusing the emptied buffer.
-bool ByteSink::copyContents(int from, int to, off_t& size)
+// The previous contents are kept in a backup, synced, before the first byte of the target is
+// overwritten: a save killed during the copy leaves them for the file to be restored from, and
+// a copy that fails half-way (a full disk, a failing one) puts them back.
+bool ByteSink::copyWithBackup(int target, const struct stat& targetInfo)
 {
-    size = 0;
-    for (;;) {
-        const ssize_t got = ::pread(from, buffer_.get(), kBufferSize, size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return true;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t written = ::pwrite(to, buffer_.get() + done,
-                                             static_cast<std::size_t>(got - done), size + done);
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                return false;
-            done += written;
-        }
-        size += got;
+    struct stat contents
+    {};
+    uint64_t newChecksum = 0;
+    if (::fstat(fd_, &contents) != 0 || ::fsync(fd_) != 0)
+        return fail();
+    const auto newSize = static_cast<uint64_t>(contents.st_size);
+    if (!checksumOf(fd_, 0, newSize, newChecksum))
+        return fail();
+    const std::vector<std::string> backupFolders{folderOf(targetPath_), backupFolder()};
+    SaveBackup backup;
+    if (!backup.create(target, targetInfo, targetPath_, newSize, newChecksum, backupFolders,
+                       buffer_.get(), kBufferSize))
+        return fail();
+    if (copyBytes(fd_, 0, target, 0, newSize, buffer_.get(), kBufferSize, writeOverTarget) &&
+        ::ftruncate(target, static_cast<off_t>(newSize)) == 0 && ::fsync(target) == 0) {
+        backup.remove();
+        SaveBackup::removeBackupsOf(targetInfo, backupFolders);
+        return true;
     }
+    fail();
+    if (backup.restore(target, buffer_.get(), kBufferSize) || backup.heldBy(target)) {
+        backup.remove();
+    } else {
+        backupPath_ = backup.path();
+        backup.keep();
+    }
+    return false;
 }
 
 void ByteSink::discard()

@@ -96,4 +96,17 @@ void ByteSource::skipBeyondBuffer(uint64_t size)
     ::lseek(fd_, static_cast<off_t>(size), SEEK_CUR);
 }
 
+uint64_t ByteSource::offset() const
+{
+    const off_t here = fd_ >= 0 ? ::lseek(fd_, 0, SEEK_CUR) : 0;
+    return here > 0 ? static_cast<uint64_t>(here) - (filled_ - position_) : 0;
+}
+
+uint64_t ByteSource::fileSize() const
+{
+    struct stat info
+    {};
+    return fd_ >= 0 && ::fstat(fd_, &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+}
+
 } // namespace chronel

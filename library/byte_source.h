@@ -57,6 +57,9 @@ public:
             skipBeyondBuffer(size);
     }
     bool endMet() const { return endMet_; }
+    // The position in the file of the next byte to be read, and the file's size.
+    uint64_t offset() const;
+    uint64_t fileSize() const;
 
     // The buffered bytes not yet read: a field lying whole within them is read in place, with one
     // bounds check for the field, and then taken. Nothing is buffered once the end is met.

@@ -22,7 +22,9 @@ enum
     CHRONEL_WRONG_CLASS_TAG = -3,  /* an event's class tag is not the expected one */
     CHRONEL_DAMAGED = -4,          /* reading: the file ended early; writing: the save failed */
     CHRONEL_TOO_MANY_EVENTS = -5,  /* more events than the 16-bit count can hold */
-    CHRONEL_NO_SESSION = -6        /* called with no session of its kind open */
+    CHRONEL_NO_SESSION = -6,       /* called with no session of its kind open */
+    CHRONEL_LEFT_DAMAGED = -7      /* writing: the save failed and the previous file could not be
+                                      put back: Chronel_getBackupPath names where it is kept */
 };
 
 #ifdef __cplusplus
@@ -53,7 +55,23 @@ CHRONEL_EXPORT int32_t close_Chronel(void);
 /* Writing. The texts passed lose their trailing spaces in place. The file is written whole
  * before it takes the place of the previous one, which keeps its owner, permissions and hard
  * links. When write_Chronel returns -1 or close_ChronelOut returns -4, errno tells why, and the
- * previous file is as it was. */
+ * previous file is as it was. close_ChronelOut returns -7 when the save failed and even the
+ * previous contents could not be put back (a failing disk): the file is damaged, errno tells
+ * why, and the previous contents are kept whole in the file that Chronel_getBackupPath names.
+ *
+ * Where the new file cannot simply replace the previous one (a folder that cannot be written, a
+ * file with other hard links, a file whose owner cannot be given to a new one), its contents are
+ * copied over the previous file; the previous contents are first kept in a backup, synced to
+ * disk, beside the file or else in the backup folder, and the save is refused (-4) when neither
+ * can take them. A save cut short at any moment (the process killed, the power lost) leaves the
+ * file with its previous contents, or its new ones, or, during such a copy, a backup from which
+ * Chronel_findInterruptedSave and Chronel_restoreInterruptedSave put the previous ones back.
+ *
+ * Every save first removes what saves cut short left beside the file and in the backup folder
+ * (hidden files named .chronel-<process>-<8 hex digits>.tmp or .bak), once the process that made
+ * them has ended: temporary files, and backups no longer needed. A save of a file that ends whole
+ * also removes the backups of its earlier saves cut short: a caller offers them when it opens the
+ * file (Chronel_findInterruptedSave). */
 CHRONEL_EXPORT int32_t write_Chronel(const char* path);
 CHRONEL_EXPORT int32_t Chronel_writeNextEvent(void);
 CHRONEL_EXPORT int32_t Chronel_writeEventName(char* title);
@@ -109,6 +127,59 @@ CHRONEL_EXPORT int32_t Chronel_writeEventPlaceEx(char* place, const unsigned cha
  * 0 alone, as Chronel_writeEventNote writes it. */
 CHRONEL_EXPORT int32_t Chronel_writeEventNoteEx(char* notes, char* source, char* subTag,
                                                 const unsigned char* reserved);
+
+/* Texts exactly as stored: the lengths of texts that may hold NUL bytes, whether an event holds
+ * a note record, and texts written without their trailing spaces cut.
+ *
+ * Chronel_getEventNoteEx, also storing the number of bytes stored of each text (as
+ * Chronel_getEventString returns it; a length may be null). Returns 1 when the event holds a
+ * note record, whatever its texts, 0 when it holds none, -4 and -6 as Chronel_getEventNote. */
+CHRONEL_EXPORT int32_t Chronel_getEventNoteRaw(char* notes, int32_t notesSize, int32_t* notesLength,
+                                               char* source, int32_t sourceSize,
+                                               int32_t* sourceLength, char* subTag,
+                                               int32_t subTagSize, int32_t* subTagLength,
+                                               unsigned char* reserved);
+/* In place of Chronel_writeEventName: the title's `length` bytes exactly as given, none cut. */
+CHRONEL_EXPORT int32_t Chronel_writeEventNameRaw(const char* title, int32_t length);
+/* In place of Chronel_writeEventPlaceEx: the place's `length` bytes exactly as given. */
+CHRONEL_EXPORT int32_t Chronel_writeEventPlaceRaw(const char* place, int32_t length,
+                                                  const unsigned char* reserved);
+/* In place of Chronel_writeEventNoteEx: the note count 1 and a note record of the three texts
+ * exactly as given when hasNote is not 0, else the note count 0 alone; returns 0. */
+CHRONEL_EXPORT int32_t Chronel_writeEventNoteRaw(const char* notes, int32_t notesLength,
+                                                 const char* source, int32_t sourceLength,
+                                                 const char* subTag, int32_t subTagLength,
+                                                 const unsigned char* reserved, int32_t hasNote);
+
+/* What a file holds beyond its counted events: for files of other programs that hold more
+ * events than the 16-bit count says. Called once every counted event has been read, before
+ * close_Chronel: reads the rest of the file and stores how many whole events follow the counted
+ * ones (a count that wrapped past 65535, or one that stopped there), and how many bytes follow
+ * those, an end marker 00 00 right after them (or the single 00 left of it) not counted. Returns
+ * 0; -6 with no reading session. */
+CHRONEL_EXPORT int32_t Chronel_getRestOfFile(int32_t* moreEvents, int64_t* moreBytes);
+
+/* Backups of saves cut short.
+ *
+ * The folder for backups of files whose own folder cannot be written; by default
+ * $XDG_DATA_HOME/chronel/backups (~/.local/share/chronel/backups). It is created when needed. A
+ * null or empty folder restores the default. */
+CHRONEL_EXPORT void Chronel_setBackupFolder(const char* folder);
+/* After close_ChronelOut returned -7: the path of the backup that holds the file's previous
+ * contents, stored as far as it fits in size - 1 bytes, then a NUL; returns its whole length, 0
+ * when there is none. */
+CHRONEL_EXPORT int32_t Chronel_getBackupPath(char* buffer, int32_t size);
+/* Whether a save of the file was cut short during a copy over it, so that its contents may be
+ * damaged: returns 1 and stores the path of the backup that holds its previous contents (as
+ * Chronel_getBackupPath), 0 when there is no such backup (backups of the file that are no longer
+ * needed are removed on the way), -1 when the file cannot be opened. A save still in progress in
+ * another process is not taken for one cut short. */
+CHRONEL_EXPORT int32_t Chronel_findInterruptedSave(const char* path, char* backupPath,
+                                                   int32_t size);
+/* Puts the previous contents kept in the backup back over the file, syncs it and removes the
+ * backup. Returns 0; -4, errno telling why, when the backup is not whole, not the file's or in
+ * use, or the copy fails (the backup is then kept). */
+CHRONEL_EXPORT int32_t Chronel_restoreInterruptedSave(const char* path, const char* backupPath);
 
 /* Kept for callers of earlier versions of the library; nothing uses it. */
 CHRONEL_EXPORT extern int32_t nChronel;

@@ -6,6 +6,7 @@
 #include "notice.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -23,6 +24,8 @@ struct ReadingSession
     int32_t noteClassIndex = 0;
     std::string headerText;
     std::array<unsigned char, format::kReservedHeaderBytes> reservedHeader{};
+    // Whether the file ended before its counted events did, once the rest of it has been read.
+    std::optional<bool> endedBeforeRest;
 };
 
 ReadingSession session;
@@ -348,17 +351,30 @@ int32_t Chronel_getEventNote(char* notes, int32_t notesSize, char* source, int32
 int32_t Chronel_getEventNoteEx(char* notes, int32_t notesSize, char* source, int32_t sourceSize,
                                char* subTag, int32_t subTagSize, unsigned char* reserved)
 {
+    const int32_t result = Chronel_getEventNoteRaw(notes, notesSize, nullptr, source, sourceSize,
+                                                   nullptr, subTag, subTagSize, nullptr, reserved);
+    return result < 0 ? result : 0;
+}
+
+int32_t Chronel_getEventNoteRaw(char* notes, int32_t notesSize, int32_t* notesLength, char* source,
+                                int32_t sourceSize, int32_t* sourceLength, char* subTag,
+                                int32_t subTagSize, int32_t* subTagLength, unsigned char* reserved)
+{
     if (!isOpen())
         return CHRONEL_NO_SESSION;
     if (reserved)
         std::memset(reserved, 0, format::kReservedNoteBytes);
+    for (int32_t* length : {notesLength, sourceLength, subTagLength}) {
+        if (length)
+            *length = 0;
+    }
     const uint16_t noteCount = readU16();
     if (noteCount != 0 && session.noteClassIndex == 0) {
         session.noteClassIndex = session.eventCounter;
         const bool expected = readTag(format::kNoteNewClassTag);
         if (!expected && !session.source.endMet()) {
             chronel::showNotice("Note field error", "FIRST_NOTE_HEADER mismatch");
-            return 0;
+            return 1;
         }
     } else if (noteCount != 0) {
         session.source.skip(2); // a reference to the note class, never compared
@@ -368,13 +384,94 @@ int32_t Chronel_getEventNoteEx(char* notes, int32_t notesSize, char* source, int
         storeEmpty(source, sourceSize);
         storeEmpty(subTag, subTagSize);
     } else {
-        readString(notes, notesSize);
-        readString(source, sourceSize);
-        readString(subTag, subTagSize);
+        const int32_t lengths[3] = {readString(notes, notesSize), readString(source, sourceSize),
+                                    readString(subTag, subTagSize)};
+        int32_t* const outputs[3] = {notesLength, sourceLength, subTagLength};
+        for (int text = 0; text < 3; ++text) {
+            if (outputs[text])
+                *outputs[text] = lengths[text];
+        }
         readReserved<format::kReservedNoteBytes>(reserved);
     }
     // The note is an event's last field: a caller learns here whether the event was whole.
-    return session.source.endMet() ? CHRONEL_DAMAGED : 0;
+    if (session.source.endMet())
+        return CHRONEL_DAMAGED;
+    return noteCount != 0 ? 1 : 0;
+}
+
+namespace {
+
+void skipString()
+{
+    session.source.skip(readLength());
+}
+
+// Reads one more event beyond the counted ones, as the counted ones are read; false when the
+// bytes are not a whole event.
+bool skipFurtherEvent()
+{
+    ByteSource& source = session.source;
+    skipString();                // title
+    source.skip(2 * kDateBytes); // start and end dates
+    skipString();                // place
+    source.skip(format::kReservedPlaceBytes);
+    if (readU16() != 0) {
+        if (session.noteClassIndex == 0) {
+            session.noteClassIndex = session.eventCounter;
+            if (!readTag(format::kNoteNewClassTag))
+                return false;
+        } else {
+            source.skip(2);
+        }
+        for (int text = 0; text < 3; ++text)
+            skipString();
+        source.skip(format::kReservedNoteBytes);
+    }
+    return !source.endMet();
+}
+
+} // namespace
+
+int32_t Chronel_getRestOfFile(int32_t* moreEvents, int64_t* moreBytes)
+{
+    if (!isOpen())
+        return CHRONEL_NO_SESSION;
+    ByteSource& source = session.source;
+    if (!session.endedBeforeRest)
+        session.endedBeforeRest = source.endMet();
+    const uint64_t size = source.fileSize();
+    int32_t events = 0;
+    uint64_t rest = 0;
+    while (!source.endMet()) {
+        const uint64_t start = source.offset();
+        const bool first = session.eventCounter == 1;
+        unsigned char tag[format::kEventNewClassTag.size()] = {};
+        const std::size_t tagSize = first ? format::kEventNewClassTag.size() : 2;
+        const std::size_t got = source.read(tag, tagSize);
+        // The end marker, or what a cut left of it.
+        const bool endMarker =
+            (got >= 2 && tag[0] == 0 && tag[1] == 0) || (got == 1 && tag[0] == 0);
+        const bool eventTag = got == tagSize && std::memcmp(tag,
+                                                            first ? format::kEventNewClassTag.data()
+                                                                  : format::kEventClassTag.data(),
+                                                            tagSize) == 0;
+        ++session.eventCounter;
+        if (eventTag && skipFurtherEvent() && events < INT32_MAX) {
+            ++events;
+            continue;
+        }
+        rest = size > start ? size - start : 0;
+        if (endMarker)
+            rest -= std::min<uint64_t>(rest, 2);
+        break;
+    }
+    if (moreEvents)
+        *moreEvents = events;
+    if (moreBytes)
+        *moreBytes = static_cast<int64_t>(std::min<uint64_t>(rest, INT64_MAX));
+    // The rest is read: nothing is left for the field calls.
+    source.skip(UINT64_MAX);
+    return 0;
 }
 
 int32_t close_Chronel(void)
@@ -382,8 +479,9 @@ int32_t close_Chronel(void)
     if (!isOpen())
         return 0;
     // A file that ended before its header and counted events were read whole is damaged.
-    const bool damaged = session.source.endMet();
+    const bool damaged = session.endedBeforeRest.value_or(session.source.endMet());
     session.source.close();
+    session.endedBeforeRest.reset();
     std::string().swap(session.headerText);
     return damaged ? CHRONEL_DAMAGED : 0;
 }

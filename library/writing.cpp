@@ -3,10 +3,14 @@
 #include "calendar.h"
 #include "chronel.h"
 #include "format.h"
+#include "save_backup.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -21,6 +25,8 @@ struct WritingSession
     int32_t noteClassIndex = 0;
     // Where the event count lies: after the signature, the reserved bytes and the header text.
     uint64_t countPosition = 0;
+    // Where the previous contents of a file that the last save left damaged are kept.
+    std::string backupPath;
 };
 
 WritingSession session;
@@ -136,6 +142,7 @@ int32_t write_ChronelEx(const char* path, const char* headerText, int32_t length
         errno = EINVAL;
         return CHRONEL_CANNOT_OPEN;
     }
+    session.backupPath.clear();
     if (!session.sink.create(path))
         return CHRONEL_CANNOT_OPEN;
     session.eventCounter = 0;
@@ -220,6 +227,23 @@ int32_t Chronel_writeEventDateRaw(int32_t dayNumber, unsigned char dateType,
     return 0;
 }
 
+int32_t Chronel_writeEventNameRaw(const char* title, int32_t length)
+{
+    if (!isOpen())
+        return CHRONEL_NO_SESSION;
+    return writeText(title, title && length > 0 ? static_cast<std::size_t>(length) : 0);
+}
+
+int32_t Chronel_writeEventPlaceRaw(const char* place, int32_t length, const unsigned char* reserved)
+{
+    if (!isOpen())
+        return CHRONEL_NO_SESSION;
+    const int32_t written =
+        writeText(place, place && length > 0 ? static_cast<std::size_t>(length) : 0);
+    writeReserved<format::kReservedPlaceBytes>(reserved);
+    return written;
+}
+
 int32_t Chronel_writeEventNote(char* notes, char* source, char* subTag)
 {
     return Chronel_writeEventNoteEx(notes, source, subTag, nullptr);
@@ -237,7 +261,20 @@ int32_t Chronel_writeEventNoteEx(char* notes, char* source, char* subTag,
     const bool reservedInUse =
         reserved && std::any_of(reserved, reserved + format::kReservedNoteBytes,
                                 [](unsigned char byte) { return byte != 0; });
-    if (notesLength == 0 && sourceLength == 0 && subTagLength == 0 && !reservedInUse) {
+    const bool hasNote =
+        notesLength != 0 || sourceLength != 0 || subTagLength != 0 || reservedInUse;
+    return Chronel_writeEventNoteRaw(notes, static_cast<int32_t>(notesLength), source,
+                                     static_cast<int32_t>(sourceLength), subTag,
+                                     static_cast<int32_t>(subTagLength), reserved, hasNote);
+}
+
+int32_t Chronel_writeEventNoteRaw(const char* notes, int32_t notesLength, const char* source,
+                                  int32_t sourceLength, const char* subTag, int32_t subTagLength,
+                                  const unsigned char* reserved, int32_t hasNote)
+{
+    if (!isOpen())
+        return CHRONEL_NO_SESSION;
+    if (!hasNote) {
         writeU16(0);
         return 0;
     }
@@ -248,9 +285,12 @@ int32_t Chronel_writeEventNoteEx(char* notes, char* source, char* subTag,
     } else {
         writeU16(static_cast<uint16_t>(format::kClassReference + session.noteClassIndex));
     }
-    writeText(notes, notesLength);
-    writeText(source, sourceLength);
-    writeText(subTag, subTagLength);
+    const auto lengthOf = [](const char* text, int32_t length) {
+        return text && length > 0 ? static_cast<std::size_t>(length) : 0;
+    };
+    writeText(notes, lengthOf(notes, notesLength));
+    writeText(source, lengthOf(source, sourceLength));
+    writeText(subTag, lengthOf(subTag, subTagLength));
     writeReserved<format::kReservedNoteBytes>(reserved);
     return 0;
 }
@@ -268,5 +308,57 @@ int32_t close_ChronelOut(void)
     writeU16(0); // end marker
     const auto count = littleEndian16(static_cast<uint16_t>(session.eventCounter));
     session.sink.patch(session.countPosition, count.data(), count.size());
-    return session.sink.commit() ? 0 : CHRONEL_DAMAGED;
+    if (session.sink.commit())
+        return 0;
+    const int error = errno;
+    session.backupPath = session.sink.backupPath();
+    errno = error;
+    return session.sink.leftDamaged() ? CHRONEL_LEFT_DAMAGED : CHRONEL_DAMAGED;
+}
+
+namespace {
+
+// A path into the caller's buffer as far as it fits; its whole length.
+int32_t storePath(const std::string& path, char* buffer, int32_t size)
+{
+    if (buffer && size > 0) {
+        const std::size_t stored = std::min(path.size(), static_cast<std::size_t>(size - 1));
+        std::memcpy(buffer, path.data(), stored);
+        buffer[stored] = '\0';
+    }
+    return static_cast<int32_t>(std::min<std::size_t>(path.size(), INT32_MAX));
+}
+
+} // namespace
+
+int32_t Chronel_getBackupPath(char* buffer, int32_t size)
+{
+    return storePath(session.backupPath, buffer, size);
+}
+
+void Chronel_setBackupFolder(const char* folder)
+{
+    chronel::setBackupFolder(folder);
+}
+
+int32_t Chronel_findInterruptedSave(const char* path, char* backupPath, int32_t size)
+{
+    if (path == nullptr || ::access(path, R_OK) != 0)
+        return CHRONEL_CANNOT_OPEN;
+    std::string found;
+    if (!chronel::findInterruptedSave(path, found)) {
+        storePath({}, backupPath, size);
+        return 0;
+    }
+    storePath(found, backupPath, size);
+    return 1;
+}
+
+int32_t Chronel_restoreInterruptedSave(const char* path, const char* backupPath)
+{
+    if (path == nullptr || backupPath == nullptr) {
+        errno = EINVAL;
+        return CHRONEL_DAMAGED;
+    }
+    return chronel::restoreInterruptedSave(path, backupPath) ? 0 : CHRONEL_DAMAGED;
 }

@@ -2,6 +2,7 @@
 
 #include "platform_services.h"
 
+#include <QFile>
 #include <dlfcn.h>
 
 namespace {
@@ -111,7 +112,16 @@ bool ChronelLibrary::load(QString& error)
         resolve(handle, "write_ChronelEx", e.writeChronelEx, error) &&
         resolve(handle, "Chronel_writeEventDateRaw", e.writeEventDateRaw, error) &&
         resolve(handle, "Chronel_writeEventPlaceEx", e.writeEventPlaceEx, error) &&
-        resolve(handle, "Chronel_writeEventNoteEx", e.writeEventNoteEx, error);
+        resolve(handle, "Chronel_writeEventNoteEx", e.writeEventNoteEx, error) &&
+        resolve(handle, "Chronel_getEventNoteRaw", e.getEventNoteRaw, error) &&
+        resolve(handle, "Chronel_writeEventNameRaw", e.writeEventNameRaw, error) &&
+        resolve(handle, "Chronel_writeEventPlaceRaw", e.writeEventPlaceRaw, error) &&
+        resolve(handle, "Chronel_writeEventNoteRaw", e.writeEventNoteRaw, error) &&
+        resolve(handle, "Chronel_getRestOfFile", e.getRestOfFile, error) &&
+        resolve(handle, "Chronel_setBackupFolder", e.setBackupFolder, error) &&
+        resolve(handle, "Chronel_getBackupPath", e.getBackupPath, error) &&
+        resolve(handle, "Chronel_findInterruptedSave", e.findInterruptedSave, error) &&
+        resolve(handle, "Chronel_restoreInterruptedSave", e.restoreInterruptedSave, error);
     if (!complete) {
         ::dlclose(handle);
         return false;
@@ -139,5 +149,7 @@ const ChronelLibrary::Exports* ChronelLibrary::exports(QString& error)
         return nullptr;
     noticePlatform = &platform_;
     exports_.setNoticeHandler(&showLibraryNotice);
+    exports_.setBackupFolder(
+        QFile::encodeName(platform_.userDataFolder() + QStringLiteral("/backups")).constData());
     return &exports_;
 }

@@ -38,9 +38,21 @@ public:
         decltype(&::Chronel_writeEventDateRaw) writeEventDateRaw;
         decltype(&::Chronel_writeEventPlaceEx) writeEventPlaceEx;
         decltype(&::Chronel_writeEventNoteEx) writeEventNoteEx;
+        // Texts exactly as stored, and what a file holds beyond its counted events.
+        decltype(&::Chronel_getEventNoteRaw) getEventNoteRaw;
+        decltype(&::Chronel_writeEventNameRaw) writeEventNameRaw;
+        decltype(&::Chronel_writeEventPlaceRaw) writeEventPlaceRaw;
+        decltype(&::Chronel_writeEventNoteRaw) writeEventNoteRaw;
+        decltype(&::Chronel_getRestOfFile) getRestOfFile;
+        // Backups of saves cut short.
+        decltype(&::Chronel_setBackupFolder) setBackupFolder;
+        decltype(&::Chronel_getBackupPath) getBackupPath;
+        decltype(&::Chronel_findInterruptedSave) findInterruptedSave;
+        decltype(&::Chronel_restoreInterruptedSave) restoreInterruptedSave;
     };
 
-    // The library's own notices are shown as messages through the platform services.
+    // The library's own notices are shown as messages through the platform services; its
+    // backups that cannot stand beside their file go to the user's data folder.
     explicit ChronelLibrary(PlatformServices& platform,
                             QByteArray fileName = QByteArrayLiteral("libchronel.so"));
 

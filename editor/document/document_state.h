@@ -35,6 +35,19 @@ private:
     bool value_ = false;
 };
 
+// What a file held beyond the events read from it (events past its 16-bit count, bytes after
+// its last event): a save over that file would leave it out.
+struct UnreadPart
+{
+    // The file it was found in; "" for none.
+    QString file;
+    // The events read before it, the whole events in it and the bytes after those.
+    qint64 eventsRead = 0;
+    qint64 events = 0;
+    qint64 bytes = 0;
+    bool operator==(const UnreadPart&) const = default;
+};
+
 struct DocumentState
 {
     // Full path of the file the list was loaded from or last saved to; "" for none.
@@ -47,6 +60,8 @@ struct DocumentState
     // 1-based position of the row shown in the edit panel; -1 when it shows none, in which
     // case storing the panel adds a row.
     int SelectedIndex = -1;
+    // What the file last loaded held beyond its events, until the list is saved over it.
+    UnreadPart Unread;
 };
 
 // The file name part of a path: the text after the last '/'.

@@ -1,6 +1,7 @@
 #include "history_event.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -22,6 +23,30 @@ qsizetype totalOf(const std::array<int, HistoryEvent::FieldCount>& sizes)
     for (const int size : sizes)
         total += size;
     return total;
+}
+
+// Characters that hold so many bytes, two to each.
+qsizetype unitsOf(qsizetype bytes)
+{
+    return (bytes + 1) / 2;
+}
+
+// The characters the stored bytes of the marked fields take, each with its length; a field whose
+// bytes are missing or too long is no longer marked.
+qsizetype storedUnits(EventFileBytes& fileBytes, const HistoryEvent::StoredTexts& storedTexts)
+{
+    qsizetype units = 0;
+    for (int field = 0; field < HistoryEvent::FieldCount; ++field) {
+        if (!fileBytes.textStored(field))
+            continue;
+        const QByteArrayView bytes = storedTexts[field];
+        if (bytes.isNull() || bytes.size() > 0xFFFF) {
+            fileBytes.storedTexts &= static_cast<std::uint8_t>(~(1u << field));
+            continue;
+        }
+        units += 1 + unitsOf(bytes.size());
+    }
+    return units;
 }
 
 } // namespace
@@ -64,15 +89,48 @@ char16_t* TextBlocks::take(qsizetype size, QExplicitlySharedDataPointer<TextBloc
     return current_->chars() + start;
 }
 
-HistoryEvent::HistoryEvent(const Texts& texts, const EventFileBytes& fileBytes)
+HistoryEvent::HistoryEvent(const Texts& texts, const EventFileBytes& fileBytes,
+                           const StoredTexts& storedTexts)
 {
     const std::array<int, FieldCount> sizes = sizesOf(texts);
-    // A block of its own, exactly as large as its texts.
-    TextBlocks own(totalOf(sizes));
+    EventFileBytes bytes = fileBytes;
+    // A block of its own, exactly as large as its texts and stored bytes: those that outgrow
+    // the largest shared block are given one of their own size all the same.
+    const qsizetype size = totalOf(sizes) + storedUnits(bytes, storedTexts);
+    TextBlocks own(std::min<qsizetype>(size, 0x10000));
     *this = HistoryEvent(
         sizes,
         [&](Field field, QChar* out) { std::copy_n(texts[field].begin(), sizes[field], out); },
-        fileBytes, own);
+        bytes, own, storedTexts);
+}
+
+qsizetype HistoryEvent::storedSize(const StoredTexts& storedTexts)
+{
+    return storedUnits(fileBytes_, storedTexts);
+}
+
+void HistoryEvent::keepStoredTexts(const StoredTexts& storedTexts, char16_t* out) const
+{
+    for (int field = 0; field < FieldCount; ++field) {
+        if (!fileBytes_.textStored(field))
+            continue;
+        const QByteArrayView bytes = storedTexts[field];
+        *out++ = static_cast<char16_t>(bytes.size());
+        std::memcpy(out, bytes.data(), static_cast<std::size_t>(bytes.size()));
+        out += unitsOf(bytes.size());
+    }
+}
+
+std::optional<QByteArrayView> HistoryEvent::storedText(Field field) const
+{
+    if (!fileBytes_.textStored(field))
+        return std::nullopt;
+    const char16_t* at = block_->chars() + start_ + ends_[FieldCount - 1];
+    for (int each = 0; each < field; ++each) {
+        if (fileBytes_.textStored(each))
+            at += 1 + unitsOf(*at);
+    }
+    return QByteArrayView(reinterpret_cast<const char*>(at + 1), *at);
 }
 
 QStringView HistoryEvent::field(Field field) const
@@ -91,7 +149,8 @@ bool HistoryEvent::sameContentAs(const HistoryEvent& other) const
     if (block_ == other.block_ && start_ == other.start_ && ends_ == other.ends_)
         return true;
     for (int each = 0; each < FieldCount; ++each) {
-        if (field(static_cast<Field>(each)) != other.field(static_cast<Field>(each)))
+        const auto name = static_cast<Field>(each);
+        if (field(name) != other.field(name) || storedText(name) != other.storedText(name))
             return false;
     }
     return true;
@@ -109,13 +168,21 @@ void HistoryEvent::setText(Field field, QStringView text)
         fileBytes_.endDateStored = false;
         typedDates_[dateSlot(EndDate)] = {};
     }
+    // A changed text writes itself; a note given a text is no longer the empty one stored.
+    EventFileBytes fileBytes = fileBytes_;
+    fileBytes.storedTexts &= static_cast<std::uint8_t>(~(1u << field));
+    if (field == Notes || field == Source || field == SubTag)
+        fileBytes.emptyNote = false;
     Texts texts;
-    for (int each = 0; each < FieldCount; ++each)
+    StoredTexts storedTexts;
+    for (int each = 0; each < FieldCount; ++each) {
         texts[each] = this->field(static_cast<Field>(each));
+        storedTexts[each] = storedText(static_cast<Field>(each)).value_or(QByteArrayView());
+    }
     const QString copy = text.toString(); // the text may be a view into this event
     texts[field] = copy;
     const auto typedDates = typedDates_;
-    *this = HistoryEvent(texts, fileBytes_);
+    *this = HistoryEvent(texts, fileBytes, storedTexts);
     typedDates_ = typedDates;
 }
 

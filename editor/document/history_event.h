@@ -5,6 +5,7 @@
 
 #include "date_text.h"
 
+#include <QByteArrayView>
 #include <QExplicitlySharedDataPointer>
 #include <QSharedData>
 #include <QString>
@@ -33,6 +34,12 @@ struct EventFileBytes
     std::array<unsigned char, 4> afterNote{};
     bool startDateStored = false;
     bool endDateStored = false;
+    // One bit per field (1 << field) whose stored bytes are not what its text writes (outer
+    // blanks, a text shown shortened, NUL bytes): the event keeps them beside its texts.
+    std::uint8_t storedTexts = 0;
+    // The file held a note record whose texts are all empty.
+    bool emptyNote = false;
+    bool textStored(int field) const { return (storedTexts >> field & 1) != 0; }
     bool operator==(const EventFileBytes&) const = default;
 };
 
@@ -97,6 +104,9 @@ public:
         FieldCount
     };
     using Texts = std::array<QStringView, FieldCount>;
+    // The bytes a file stored for the fields marked in EventFileBytes::storedTexts, each at most
+    // 65535 bytes.
+    using StoredTexts = std::array<QByteArrayView, FieldCount>;
 
     // The most characters an event's texts hold in all; no field the editor keeps holds more than
     // a thousand.
@@ -104,12 +114,15 @@ public:
 
     HistoryEvent() = default;
     // Texts beyond kMaxTextSize characters in all are cut.
-    explicit HistoryEvent(const Texts& texts, const EventFileBytes& fileBytes = {});
+    explicit HistoryEvent(const Texts& texts, const EventFileBytes& fileBytes = {},
+                          const StoredTexts& storedTexts = {});
     // Builds the texts in their one place, room taken from `blocks`: field f is sizes[f]
-    // characters long, at most kMaxTextSize in all, and fill(f, out) writes them at out.
+    // characters long, at most kMaxTextSize in all, and fill(f, out) writes them at out. The
+    // stored bytes of the fields that fileBytes marks follow the texts.
     template <typename Fill>
     HistoryEvent(const std::array<int, FieldCount>& sizes, Fill fill,
-                 const EventFileBytes& fileBytes, TextBlocks& blocks)
+                 const EventFileBytes& fileBytes, TextBlocks& blocks,
+                 const StoredTexts& storedTexts = {})
         : fileBytes_(fileBytes)
     {
         int end = 0;
@@ -118,11 +131,12 @@ public:
             ends_[field] = static_cast<std::uint16_t>(end);
         }
         Q_ASSERT(end <= kMaxTextSize);
-        char16_t* out = blocks.take(end, block_, start_);
+        char16_t* out = blocks.take(end + storedSize(storedTexts), block_, start_);
         for (int field = 0; field < FieldCount; ++field) {
             fill(static_cast<Field>(field), reinterpret_cast<QChar*>(out));
             out += sizes[field];
         }
+        keepStoredTexts(storedTexts, out);
     }
 
     QStringView field(Field field) const;
@@ -131,6 +145,9 @@ public:
     void setText(Field field, QStringView text);
 
     const EventFileBytes& fileBytes() const { return fileBytes_; }
+    // The bytes its file stored for a text, while the text is the one loaded with them and they
+    // are not what the text writes.
+    std::optional<QByteArrayView> storedText(Field field) const;
     // The same texts and the same bytes of its file: a save writes both events alike.
     bool sameContentAs(const HistoryEvent& other) const;
     // The characters the event's texts occupy in its block, for checks of the list's memory.
@@ -165,6 +182,11 @@ private:
         std::array<std::uint8_t, 3> bytes_{};
     };
     static int dateSlot(Field dateField) { return dateField == EndDate ? 1 : 0; }
+
+    // Stored bytes follow the texts, for each marked field a length, then the bytes, two to a
+    // character; a field whose bytes are missing is no longer marked.
+    qsizetype storedSize(const StoredTexts& storedTexts);
+    void keepStoredTexts(const StoredTexts& storedTexts, char16_t* out) const;
 
     QExplicitlySharedDataPointer<TextBlock> block_;
     // Where each field ends after the texts' start in the block, and that start.

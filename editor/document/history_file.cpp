@@ -10,9 +10,13 @@
 #include "spaces.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStringList>
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -57,21 +61,30 @@ public:
             library_.getEventPlaceEx(buffer_.get(), kBufferSize, bytes.afterPlace.data());
         // A damaged note header leaves the buffers as they were: they start empty.
         notesBuffer_[0] = sourceBuffer_[0] = subTagBuffer_[0] = '\0';
-        if (library_.getEventNoteEx(notesBuffer_.get(), kBufferSize, sourceBuffer_.get(),
-                                    kBufferSize, subTagBuffer_.get(), kBufferSize,
-                                    bytes.afterNote.data()) == CHRONEL_DAMAGED)
+        int32_t notesLength = 0, sourceLength = 0, subTagLength = 0;
+        const int32_t note = library_.getEventNoteRaw(
+            notesBuffer_.get(), kBufferSize, &notesLength, sourceBuffer_.get(), kBufferSize,
+            &sourceLength, subTagBuffer_.get(), kBufferSize, &subTagLength, bytes.afterNote.data());
+        if (note == CHRONEL_DAMAGED)
             return false;
+        bytes.emptyNote = note == 1 && notesLength == 0 && sourceLength == 0 && subTagLength == 0;
         const DateChars start = DisplayDateChars(startDate.year, startDate.month, startDate.day);
         const DateChars end = DisplayDateChars(endDate.year, endDate.month, endDate.day);
         const DateChars sortKey =
             SortKeyCharsOfStoredDate(startDate.year, startDate.month, startDate.day);
         // Each field is either code-page bytes from the file or a text made here. Named one by
         // one rather than in arrays, which would be cleared for every event.
-        const QByteArrayView title = keptText(titleBuffer_.get(), titleLength);
-        const QByteArrayView place = keptText(buffer_.get(), placeLength);
-        const QByteArrayView notes = keptText(notesBuffer_.get());
-        const QByteArrayView source = keptText(sourceBuffer_.get());
-        const QByteArrayView subTag = keptText(subTagBuffer_.get());
+        HistoryEvent::StoredTexts stored;
+        const QByteArrayView title =
+            keptText(HistoryEvent::Title, titleBuffer_.get(), titleLength, bytes, stored);
+        const QByteArrayView place =
+            keptText(HistoryEvent::Place, buffer_.get(), placeLength, bytes, stored);
+        const QByteArrayView notes =
+            keptText(HistoryEvent::Notes, notesBuffer_.get(), notesLength, bytes, stored);
+        const QByteArrayView source =
+            keptText(HistoryEvent::Source, sourceBuffer_.get(), sourceLength, bytes, stored);
+        const QByteArrayView subTag =
+            keptText(HistoryEvent::SubTag, subTagBuffer_.get(), subTagLength, bytes, stored);
         const auto sizeOf = [](auto text) { return static_cast<int>(text.size()); };
         const std::array<int, HistoryEvent::FieldCount> sizes{
             {sizeOf(title), sizeOf(start.view()), sizeOf(end.view()), sizeOf(place), sizeOf(notes),
@@ -103,7 +116,7 @@ public:
                     return;
                 }
             },
-            bytes, blocks_);
+            bytes, blocks_, stored);
         return true;
     }
 
@@ -122,25 +135,38 @@ public:
         return header;
     }
 
+    // Some texts are shown shortened.
     bool textsWereCut() const { return textsWereCut_; }
+    // Some texts were too long even to be kept as stored: a save writes them shortened.
+    bool textsWereLost() const { return textsWereLost_; }
 
 private:
     // Room for a text with many outer blanks: they are removed before the text is measured.
     static constexpr int kBufferSize = 64 * 1024;
 
     // The text as the list keeps it: without outer blanks, and cut to the longest text kept.
-    QByteArrayView keptText(const char* buffer, int32_t length)
+    // Where that is not what the file stored (or the text holds a NUL byte, which ends a text
+    // written back), the stored bytes are kept with the event, to be written back while the
+    // text is unchanged.
+    QByteArrayView keptText(HistoryEvent::Field field, const char* buffer, int32_t length,
+                            EventFileBytes& bytes, HistoryEvent::StoredTexts& stored)
     {
-        QByteArrayView bytes = withoutOuterSpaces(QByteArrayView(buffer, qMax(length, 0)));
-        if (bytes.size() > kMaxFieldLength) {
-            bytes = withoutOuterSpaces(bytes.first(kMaxFieldLength));
+        const QByteArrayView whole(buffer, qMax(length, 0));
+        QByteArrayView kept = withoutOuterSpaces(whole);
+        if (kept.size() > kMaxFieldLength) {
+            kept = withoutOuterSpaces(kept.first(kMaxFieldLength));
             textsWereCut_ = true;
         }
-        return bytes;
-    }
-    QByteArrayView keptText(const char* buffer)
-    {
-        return keptText(buffer, static_cast<int32_t>(qstrlen(buffer)));
+        if (kept.size() != whole.size() || kept.contains('\0')) {
+            // A text that filled the buffer may have been longer still.
+            if (whole.size() < kBufferSize - 1) {
+                bytes.storedTexts |= static_cast<std::uint8_t>(1u << field);
+                stored[field] = whole;
+            } else {
+                textsWereLost_ = true;
+            }
+        }
+        return kept;
     }
 
     StoredDate readDate(RawDate& raw)
@@ -158,6 +184,7 @@ private:
     std::unique_ptr<char[]> sourceBuffer_ = std::make_unique<char[]>(kBufferSize);
     std::unique_ptr<char[]> subTagBuffer_ = std::make_unique<char[]>(kBufferSize);
     bool textsWereCut_ = false;
+    bool textsWereLost_ = false;
 };
 
 // Why the system refused to write a file, as a line under the error message.
@@ -236,19 +263,31 @@ class EventWriter
 public:
     explicit EventWriter(const ChronelLibrary::Exports& library) : library_(library) {}
 
+    // A text still as its file stored it goes back as those bytes; any other text is encoded.
     void write(const HistoryEvent& event, const StoredDates& dates)
     {
         library_.writeNextEvent();
-        library_.writeEventName(encoded(event.field(HistoryEvent::Title), title_));
+        const EventFileBytes& bytes = event.fileBytes();
+        if (const auto stored = event.storedText(HistoryEvent::Title))
+            library_.writeEventNameRaw(stored->data(), lengthOf(*stored));
+        else
+            library_.writeEventName(encoded(event.field(HistoryEvent::Title), title_));
         writeDate(event, HistoryEvent::StartDate, dates.start);
         writeDate(event, HistoryEvent::EndDate, dates.end);
-        const EventFileBytes& bytes = event.fileBytes();
-        library_.writeEventPlaceEx(encoded(event.field(HistoryEvent::Place), place_),
-                                   bytes.afterPlace.data());
-        library_.writeEventNoteEx(encoded(event.field(HistoryEvent::Notes), notes_),
-                                  encoded(event.field(HistoryEvent::Source), source_),
-                                  encoded(event.field(HistoryEvent::SubTag), subTag_),
-                                  bytes.afterNote.data());
+        if (const auto stored = event.storedText(HistoryEvent::Place))
+            library_.writeEventPlaceRaw(stored->data(), lengthOf(*stored), bytes.afterPlace.data());
+        else
+            library_.writeEventPlaceEx(encoded(event.field(HistoryEvent::Place), place_),
+                                       bytes.afterPlace.data());
+        constexpr int kNoteTexts =
+            (1 << HistoryEvent::Notes) | (1 << HistoryEvent::Source) | (1 << HistoryEvent::SubTag);
+        if (bytes.emptyNote || (bytes.storedTexts & kNoteTexts) != 0)
+            writeStoredNote(event);
+        else
+            library_.writeEventNoteEx(encoded(event.field(HistoryEvent::Notes), notes_),
+                                      encoded(event.field(HistoryEvent::Source), source_),
+                                      encoded(event.field(HistoryEvent::SubTag), subTag_),
+                                      bytes.afterNote.data());
     }
 
 private:
@@ -256,6 +295,36 @@ private:
     {
         CodePage::encodeInto(text.first(qMin<qsizetype>(text.size(), kMaxFieldLength)), bytes);
         return bytes.data();
+    }
+    static int32_t lengthOf(QByteArrayView bytes) { return static_cast<int32_t>(bytes.size()); }
+
+    // The bytes a text is written as: stored, or encoded and cut as the library cuts a text it
+    // is given (at a NUL byte, then its trailing spaces).
+    static QByteArrayView noteText(const HistoryEvent& event, HistoryEvent::Field field,
+                                   QByteArray& bytes)
+    {
+        if (const auto stored = event.storedText(field))
+            return *stored;
+        QByteArrayView text(encoded(event.field(field), bytes));
+        while (text.endsWith(' '))
+            text.chop(1);
+        return text;
+    }
+
+    // A note with a text still as stored, or the empty note record a file held.
+    void writeStoredNote(const HistoryEvent& event)
+    {
+        const EventFileBytes& bytes = event.fileBytes();
+        const QByteArrayView notes = noteText(event, HistoryEvent::Notes, notes_);
+        const QByteArrayView source = noteText(event, HistoryEvent::Source, source_);
+        const QByteArrayView subTag = noteText(event, HistoryEvent::SubTag, subTag_);
+        const bool reservedInUse = std::any_of(bytes.afterNote.begin(), bytes.afterNote.end(),
+                                               [](unsigned char byte) { return byte != 0; });
+        const bool hasNote = bytes.emptyNote || reservedInUse || !notes.isEmpty() ||
+                             !source.isEmpty() || !subTag.isEmpty();
+        library_.writeEventNoteRaw(notes.data(), lengthOf(notes), source.data(), lengthOf(source),
+                                   subTag.data(), lengthOf(subTag), bytes.afterNote.data(),
+                                   hasNote ? 1 : 0);
     }
 
     // An unedited date goes back as its file stored it; an edited one as its text reads.
@@ -271,6 +340,30 @@ private:
     QByteArray title_, place_, notes_, source_, subTag_;
 };
 
+QString shortenedTextsMessage(const QString& path, bool lost)
+{
+    if (lost)
+        return QStringLiteral("Warning: some texts in %1 were longer than %2 characters and have "
+                              "been shortened.")
+            .arg(path)
+            .arg(kMaxFieldLength);
+    return QStringLiteral("Warning: some texts in %1 are longer than %2 characters and are shown "
+                          "shortened. Unless they are changed, they are saved whole.")
+        .arg(path)
+        .arg(kMaxFieldLength);
+}
+
+// A disk that failed during a copy over the file kept even its previous contents from being put
+// back.
+QString leftDamagedText(const ChronelLibrary::Exports& library)
+{
+    QByteArray backup(PATH_MAX + 1, '\0');
+    library.getBackupPath(backup.data(), static_cast<int32_t>(backup.size()));
+    return QStringLiteral("The file is now damaged. Its previous contents are kept in %1; open "
+                          "the file again to restore them.")
+        .arg(QFile::decodeName(backup.constData()));
+}
+
 // A file cut inside its header has no trustworthy event count to tell.
 QString damagedFileMessage(const QString& path, int eventsRead, int eventCount)
 {
@@ -282,13 +375,90 @@ QString damagedFileMessage(const QString& path, int eventsRead, int eventCount)
         .arg(eventCount);
 }
 
+// A byte or an event of many; the count in the user's own notation.
+QString countOf(qint64 count, const char* one, const char* many)
+{
+    return QLocale().toString(count) + u' ' + QLatin1StringView(count == 1 ? one : many);
+}
+
+// Reads what the file holds after its counted events, once they all were read.
+UnreadPart readUnreadPart(const ChronelLibrary::Exports& library, const QString& path,
+                          qint64 eventsRead)
+{
+    int32_t events = 0;
+    int64_t bytes = 0;
+    if (library.getRestOfFile(&events, &bytes) != 0 || (events == 0 && bytes == 0))
+        return {};
+    return {path, eventsRead, events, bytes};
+}
+
+QString unreadPartMessage(const UnreadPart& unread)
+{
+    bool plural = false;
+    const QString what = UnreadPartText(unread, &plural);
+    return (unread.events > 0 ? QStringLiteral("This file holds more events than its header says: ")
+                              : QStringLiteral("This file holds more than its events: ")) +
+           what + (plural ? QStringLiteral(" were not read.") : QStringLiteral(" was not read."));
+}
+
+// A save of the file that was cut short during a copy over it may have left it damaged: the
+// user may have its previous contents back before it is read.
+void offerToRestoreInterruptedSave(DocumentContext& document,
+                                   const ChronelLibrary::Exports& library, const QString& path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    QByteArray backup(PATH_MAX + 1, '\0');
+    if (library.findInterruptedSave(file.constData(), backup.data(),
+                                    static_cast<int32_t>(backup.size())) != 1)
+        return;
+    const QString backupPath = QFile::decodeName(backup.constData());
+    const MessageAnswer answer = document.platform.showMessage(
+        QStringLiteral("A save of %1 was cut short, and the file may be damaged. Its contents "
+                       "from before that save are kept in %2.\rRestore the file from them? (No "
+                       "opens it as it is; the kept contents are removed when it is next saved.)")
+            .arg(path, backupPath),
+        MessageButtons::YesNo, MessageAnswer::Yes);
+    if (answer != MessageAnswer::Yes)
+        return;
+    if (library.restoreInterruptedSave(file.constData(), backup.constData()) != 0) {
+        const int error = errno;
+        document.platform.showMessage(withReason(
+            QStringLiteral("Error: could not restore %1 from %2").arg(path, backupPath), error));
+    }
+}
+
 } // namespace
+
+QString UnreadPartText(const UnreadPart& unread, bool* plural)
+{
+    QStringList parts;
+    if (unread.events > 0) {
+        parts.append(countOf(unread.events, "event", "events") + QStringLiteral(" after event ") +
+                     QLocale().toString(unread.eventsRead));
+    }
+    if (unread.bytes > 0) {
+        parts.append(countOf(unread.bytes, "byte", "bytes") +
+                     (unread.events > 0 ? QStringLiteral(" after them")
+                                        : QStringLiteral(" after the last event")));
+    }
+    if (plural)
+        *plural = parts.size() > 1 || unread.events > 1 || unread.bytes > 1;
+    return parts.join(QStringLiteral(" and "));
+}
+
+bool SavingOverUnreadPart(const UnreadPart& unread, const QString& path)
+{
+    return !unread.file.isEmpty() && !path.isEmpty() &&
+           (unread.file == path || QFileInfo(unread.file) == QFileInfo(path));
+}
 
 bool LoadHistoryFile(DocumentContext& document, const QString& path)
 {
     const auto* library = exportsOrTell(document);
     if (!library)
         return false;
+    offerToRestoreInterruptedSave(document, *library, path);
+    document.state.Unread = {};
     // The new list fills the memory of the previous one.
     std::vector<HistoryEvent> events = document.list.removeAllRows();
     TextBlocks blocks(events);
@@ -304,6 +474,9 @@ bool LoadHistoryFile(DocumentContext& document, const QString& path)
         document.list.setFileHeader(reader.readHeader());
         while (static_cast<int32_t>(events.size()) < eventCount && reader.read(events)) {
         }
+        const UnreadPart unread = static_cast<int32_t>(events.size()) == eventCount
+                                      ? readUnreadPart(*library, path, eventCount)
+                                      : UnreadPart{};
         document.list.appendEvents(std::move(events));
         document.view.listMatchesFile();
         const bool damaged = library->closeReading() == CHRONEL_DAMAGED;
@@ -311,13 +484,12 @@ bool LoadHistoryFile(DocumentContext& document, const QString& path)
         if (damaged)
             document.platform.showMessage(
                 damagedFileMessage(path, document.list.count(), eventCount));
-        if (reader.textsWereCut()) {
-            document.platform.showMessage(
-                QStringLiteral("Warning: some texts in %1 were longer than %2 characters and have "
-                               "been shortened.")
-                    .arg(path)
-                    .arg(kMaxFieldLength));
+        if (!unread.file.isEmpty()) {
+            document.state.Unread = unread;
+            document.platform.showMessage(unreadPartMessage(unread));
         }
+        if (reader.textsWereCut())
+            document.platform.showMessage(shortenedTextsMessage(path, reader.textsWereLost()));
         return true;
     }
     if (eventCount == CHRONEL_CANNOT_OPEN) {
@@ -373,11 +545,16 @@ bool SaveHistoryFile(DocumentContext& document, const QString& path)
         document.view.setSaveCommandsEnabled(true);
         document.view.setStatusText({});
     }
-    if (library->closeWriting() < 0) {
+    if (const int32_t closed = library->closeWriting(); closed < 0) {
         const int error = errno;
-        document.platform.showMessage(withReason(couldNotSave, error));
+        QString message = withReason(couldNotSave, error);
+        if (closed == CHRONEL_LEFT_DAMAGED)
+            message += u'\r' + leftDamagedText(*library);
+        document.platform.showMessage(message);
         return false;
     }
+    if (SavingOverUnreadPart(document.state.Unread, path))
+        document.state.Unread = {};
     document.view.showAndActivate();
     // Typing in the edit panel that was not accepted is not in the file: it stays to be asked
     // about, so DetailsSaved keeps its value.

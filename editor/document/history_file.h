@@ -24,8 +24,16 @@ inline constexpr int kMaxFieldLength = 1000;
 // The most events the file's count field can hold.
 inline constexpr int kMaxEventsInFile = 65535;
 
+struct UnreadPart;
+// What a file held beyond the events read from it, such as "65,465 events after event 4,464" or
+// "12 bytes after the last event"; whether that is more than one thing.
+QString UnreadPartText(const UnreadPart& unread, bool* plural = nullptr);
+// Whether a save to the path would write over the file that holds the unread part.
+bool SavingOverUnreadPart(const UnreadPart& unread, const QString& path);
+
 // False when the library could not be loaded: the user has been told, and nothing changed.
 bool LoadHistoryFile(DocumentContext& document, const QString& path);
 // True when the file was written whole; otherwise the user has been told why, and the list
-// and its flags are as they were.
+// and its flags are as they were. What the file held beyond the list is dropped without a
+// question: the file commands ask first.
 bool SaveHistoryFile(DocumentContext& document, const QString& path);

@@ -169,10 +169,44 @@ void FileCommands::mnuSave_Click()
     // A list that failed to load as a history file never overwrites that file.
     if (parts_.panel.isLocked() || !parts_.save.isEnabled())
         return;
-    if (parts_.document.state.CurrentFile.isEmpty())
+    const QString& currentFile = parts_.document.state.CurrentFile;
+    if (currentFile.isEmpty()) {
         mnuSaveAs_Click();
-    else
-        SaveHistoryFile(parts_.document, parts_.document.state.CurrentFile);
+        return;
+    }
+    switch (askBeforeLeavingOutUnreadPart(currentFile)) {
+    case LeavingOutAnswer::Overwrite:
+        SaveHistoryFile(parts_.document, currentFile);
+        break;
+    case LeavingOutAnswer::SaveElsewhere:
+        mnuSaveAs_Click();
+        break;
+    case LeavingOutAnswer::Cancel:
+        break;
+    }
+}
+
+// A file that held more than the list read from it (events past its count, bytes after its last
+// event) loses that when the list is saved over it: the user chooses first, Cancel by default.
+FileCommands::LeavingOutAnswer FileCommands::askBeforeLeavingOutUnreadPart(const QString& path)
+{
+    const UnreadPart& unread = parts_.document.state.Unread;
+    if (!SavingOverUnreadPart(unread, path))
+        return LeavingOutAnswer::Overwrite;
+    bool plural = false;
+    const QString what = UnreadPartText(unread, &plural);
+    switch (parts_.document.platform.showMessage(
+        QStringLiteral("%1 holds more than this list: %2, not read when it was opened. Saving "
+                       "over it leaves %3 out.")
+            .arg(path, what, plural ? QStringLiteral("them") : QStringLiteral("it")),
+        MessageButtons::OverwriteSaveAsCancel, MessageAnswer::Cancel)) {
+    case MessageAnswer::Overwrite:
+        return LeavingOutAnswer::Overwrite;
+    case MessageAnswer::SaveAs:
+        return LeavingOutAnswer::SaveElsewhere;
+    default:
+        return LeavingOutAnswer::Cancel;
+    }
 }
 
 bool FileCommands::mnuSaveAs_Click()
@@ -186,9 +220,17 @@ FileCommands::SaveOutcome FileCommands::saveAs()
         return SaveOutcome::Cancelled;
     DocumentContext& document = parts_.document;
     dialogFileName_ = document.state.CurrentFile;
-    const QString path = askSaveAsPath();
-    if (path.isEmpty())
-        return SaveOutcome::Cancelled;
+    QString path;
+    for (;;) {
+        path = askSaveAsPath();
+        if (path.isEmpty())
+            return SaveOutcome::Cancelled;
+        const LeavingOutAnswer answer = askBeforeLeavingOutUnreadPart(path);
+        if (answer == LeavingOutAnswer::Cancel)
+            return SaveOutcome::Cancelled;
+        if (answer == LeavingOutAnswer::Overwrite)
+            break;
+    }
     document.state.CurrentFile = path;
     const bool saved = SaveHistoryFile(document, path);
     document.view.setStatusText(FileNameOnly(path));

@@ -73,12 +73,19 @@ private:
         DropChanges,
         Stop
     };
+    enum class LeavingOutAnswer
+    {
+        Overwrite,
+        SaveElsewhere,
+        Cancel
+    };
 
     bool commonOpening();
     bool leaveCurrentFile();
     UnsavedAnswer askAboutUnsavedChanges();
     SaveOutcome saveAs();
     QString askSaveAsPath();
+    LeavingOutAnswer askBeforeLeavingOutUnreadPart(const QString& path);
     QString askFileName(const QString& title, bool forSaving);
     void loadChosenFile(const QString& path);
 

@@ -12,14 +12,18 @@ enum class MessageButtons
     Ok,
     OkCancel,
     YesNo,
-    YesNoCancel
+    YesNoCancel,
+    // "Overwrite", "Save As..." and "Cancel", for a save that would lose what a file holds.
+    OverwriteSaveAsCancel
 };
 enum class MessageAnswer
 {
     Ok,
     Cancel,
     Yes,
-    No
+    No,
+    Overwrite,
+    SaveAs
 };
 
 struct FileDialogOptions
@@ -79,6 +83,8 @@ public:
 
     // The folder the program writes its own files into (reports, the found-files list).
     virtual QString programFolder() = 0;
+    // The user's own folder for the program's data, such as backups of files being saved.
+    virtual QString userDataFolder() = 0;
     // Where the files that come with the program (the help page) are: its data folder once
     // installed, else the folder of the program file.
     virtual QString programFileFolder() = 0;

@@ -12,57 +12,45 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
 
 namespace {
 
-QMessageBox::StandardButton standardButton(MessageAnswer answer)
+// Each answer's button, with the text and role of its own where it has no standard one.
+struct AnswerButton
 {
-    switch (answer) {
-    case MessageAnswer::Ok:
-        return QMessageBox::Ok;
-    case MessageAnswer::Cancel:
-        return QMessageBox::Cancel;
-    case MessageAnswer::Yes:
-        return QMessageBox::Yes;
-    case MessageAnswer::No:
-        return QMessageBox::No;
-    }
-    return QMessageBox::NoButton;
-}
+    MessageAnswer answer;
+    QMessageBox::StandardButton standard;
+    const char* text = nullptr;
+    QMessageBox::ButtonRole role = QMessageBox::InvalidRole;
+};
 
-QMessageBox::StandardButtons standardButtons(MessageButtons buttons)
+QList<AnswerButton> buttonsOf(MessageButtons buttons)
 {
+    const AnswerButton ok{MessageAnswer::Ok, QMessageBox::Ok};
+    const AnswerButton cancel{MessageAnswer::Cancel, QMessageBox::Cancel};
+    const AnswerButton yes{MessageAnswer::Yes, QMessageBox::Yes};
+    const AnswerButton no{MessageAnswer::No, QMessageBox::No};
     switch (buttons) {
     case MessageButtons::Ok:
-        return QMessageBox::Ok;
+        return {ok};
     case MessageButtons::OkCancel:
-        return QMessageBox::Ok | QMessageBox::Cancel;
+        return {ok, cancel};
     case MessageButtons::YesNo:
-        return QMessageBox::Yes | QMessageBox::No;
+        return {yes, no};
     case MessageButtons::YesNoCancel:
-        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        return {yes, no, cancel};
+    case MessageButtons::OverwriteSaveAsCancel:
+        return {
+            {MessageAnswer::Overwrite, QMessageBox::NoButton, "Overwrite",
+             QMessageBox::DestructiveRole},
+            {MessageAnswer::SaveAs, QMessageBox::NoButton, "Save As...", QMessageBox::AcceptRole},
+            cancel};
     }
-    return QMessageBox::Ok;
-}
-
-MessageAnswer answerOf(int button, MessageButtons buttons)
-{
-    switch (button) {
-    case QMessageBox::Yes:
-        return MessageAnswer::Yes;
-    case QMessageBox::No:
-        return MessageAnswer::No;
-    case QMessageBox::Ok:
-        return MessageAnswer::Ok;
-    default:
-        // Escape or closing the box counts as Cancel where there is one, else as OK or No.
-        if (buttons == MessageButtons::Ok)
-            return MessageAnswer::Ok;
-        return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Cancel;
-    }
+    return {ok};
 }
 
 // The pages drawn at 96 pixels to the inch, scaled to the printer's resolution.
@@ -95,9 +83,25 @@ MessageAnswer QtPlatformServices::showMessage(const QString& text, MessageButton
                                               MessageAnswer defaultAnswer, const QString& title)
 {
     QMessageBox box(QMessageBox::NoIcon, title, QString(text).replace(u'\r', u'\n'),
-                    standardButtons(buttons), owner_);
-    box.setDefaultButton(standardButton(defaultAnswer));
-    return answerOf(box.exec(), buttons);
+                    QMessageBox::NoButton, owner_);
+    QList<std::pair<QAbstractButton*, MessageAnswer>> answers;
+    for (const AnswerButton& button : buttonsOf(buttons)) {
+        QPushButton* added = button.text
+                                 ? box.addButton(QString::fromLatin1(button.text), button.role)
+                                 : box.addButton(button.standard);
+        answers.append({added, button.answer});
+        if (button.answer == defaultAnswer)
+            box.setDefaultButton(added);
+    }
+    box.exec();
+    for (const auto& [button, answer] : answers) {
+        if (box.clickedButton() == button)
+            return answer;
+    }
+    // Escape or closing the box counts as Cancel where there is one, else as OK or No.
+    if (buttons == MessageButtons::Ok)
+        return MessageAnswer::Ok;
+    return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Cancel;
 }
 
 QString QtPlatformServices::askFolderName(const QString& title, const QString& startFolder)
@@ -196,6 +200,11 @@ QString QtPlatformServices::programFolder()
     const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     QDir().mkpath(dataDir);
     return dataDir;
+}
+
+QString QtPlatformServices::userDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 }
 
 QString QtPlatformServices::programFileFolder()

@@ -28,6 +28,7 @@ public:
     void previewHtml(const QString& htmlFile, const QString& jobName) override;
     void printPages(const PrintablePages& pages, const QString& jobName) override;
     QString programFolder() override;
+    QString userDataFolder() override;
     QString programFileFolder() override;
     // The same folder, known before the application object is made: the command line's help
     // names the help page in it.

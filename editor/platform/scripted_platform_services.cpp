@@ -102,6 +102,11 @@ QString ScriptedPlatformServices::programFolder()
     return programFolder_;
 }
 
+QString ScriptedPlatformServices::userDataFolder()
+{
+    return programFolder_ + QStringLiteral("/user-data");
+}
+
 QString ScriptedPlatformServices::programFileFolder()
 {
     return programFileFolderPath.isEmpty() ? programFolder_ : programFileFolderPath;

@@ -81,6 +81,8 @@ public:
     void previewHtml(const QString& htmlFile, const QString& jobName) override;
     void printPages(const PrintablePages& pages, const QString& jobName) override;
     QString programFolder() override;
+    // A folder "user-data" in the program folder.
+    QString userDataFolder() override;
     QString programFileFolder() override;
     void setWaitPointer(bool waiting) override;
 

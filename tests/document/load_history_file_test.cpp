@@ -186,17 +186,18 @@ TEST_F(LoadHistoryFileTest, LoadingAgainLeavesTheEventsKeptFromThePreviousListAs
     EXPECT_EQ(notes, keptNotes);
 }
 
-TEST_F(LoadHistoryFileTest, TextsUpTo1000CharactersStayWholeAndLongerOnesAreCutWithOneWarning)
+TEST_F(LoadHistoryFileTest, TextsUpTo1000CharactersStayWholeAndLongerOnesAreShownCutWithOneWarning)
 {
     const std::string full(1000, 'F');
-    const QString path = writeFile("long.hst", {{full, {1850}, {}, full, full, full},
-                                                {std::string(1500, 'T'),
-                                                 {1851},
-                                                 {},
-                                                 std::string(1001, 'P'),
-                                                 std::string(1200, 'N'),
-                                                 std::string(999, 'S') + "\x80\x80"},
-                                                {"After", {1852}, {}, "Place"}});
+    const std::vector<FileEvent> events = {{full, {1850}, {}, full, full, full},
+                                           {std::string(1500, 'T'),
+                                            {1851},
+                                            {},
+                                            std::string(1001, 'P'),
+                                            std::string(1200, 'N'),
+                                            std::string(999, 'S') + "\x80\x80"},
+                                           {"After", {1852}, {}, "Place"}};
+    const QString path = writeFile("long.hst", events);
 
     LoadHistoryFile(document, path);
 
@@ -215,8 +216,54 @@ TEST_F(LoadHistoryFileTest, TextsUpTo1000CharactersStayWholeAndLongerOnesAreCutW
 
     EXPECT_EQ(platform.messageTexts(),
               QStringList{u"Warning: some texts in "_s + path +
-                          u" were longer than 1000 characters and have been shortened."_s});
+                          u" are longer than 1000 characters and are shown shortened. Unless "
+                          "they are changed, they are saved whole."_s});
     expectShownAsLoaded(path, "long.hst");
+
+    ASSERT_TRUE(SaveHistoryFile(document, pathOf("saved.hst")));
+    const auto saved = readLibraryFile(library, folder.file("saved.hst"));
+    ASSERT_EQ(saved.size(), events.size());
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(saved[i].title, events[i].title);
+        EXPECT_EQ(saved[i].place, events[i].place);
+        EXPECT_EQ(saved[i].notes, events[i].notes);
+        EXPECT_EQ(saved[i].source, events[i].source);
+    }
+}
+
+// Stored bytes beside the texts may outgrow the blocks the list shares: an event that keeps two
+// long texts is edited in another field and saved with both whole.
+TEST_F(LoadHistoryFileTest, LongStoredTextsStayWholeWhenAnotherFieldOfTheirEventIsEdited)
+{
+    const std::string title(60000, 'T');
+    const std::string notes = "  " + std::string(60000, 'N');
+    const QString path = writeFile("long.hst", {{title, {1850}, {}, "Place", notes}});
+    LoadHistoryFile(document, path);
+
+    ASSERT_TRUE(list.setSubItem(1, SubItem::Place, u"Elsewhere"_s));
+    ASSERT_TRUE(SaveHistoryFile(document, pathOf("saved.hst")));
+
+    const auto saved = readLibraryFile(library, folder.file("saved.hst"));
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].title, title);
+    EXPECT_EQ(saved[0].place, "Elsewhere");
+    EXPECT_EQ(saved[0].notes, notes);
+}
+
+// A text longer than the editor can read whole is saved shortened, and the warning says so.
+TEST_F(LoadHistoryFileTest, ATextTooLongToKeepIsSavedShortenedAsTheWarningSays)
+{
+    const std::string huge(70000, 'H');
+    const QString path = writeFile("huge.hst", {{"Huge", {1850}, {}, "", huge}});
+
+    LoadHistoryFile(document, path);
+
+    EXPECT_EQ(list.subItem(1, SubItem::Notes), QString(1000, u'H'));
+    EXPECT_EQ(platform.messageTexts(),
+              QStringList{u"Warning: some texts in "_s + path +
+                          u" were longer than 1000 characters and have been shortened."_s});
+    ASSERT_TRUE(SaveHistoryFile(document, pathOf("saved.hst")));
+    EXPECT_EQ(readLibraryFile(library, folder.file("saved.hst"))[0].notes, std::string(1000, 'H'));
 }
 
 TEST_F(LoadHistoryFileTest, AFileWithoutEventsIsShownAsLoadedWithAWarning)

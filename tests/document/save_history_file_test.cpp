@@ -3,6 +3,8 @@
 #include "library_files.h"
 #include "scoped_locale.h"
 
+#include <QFileInfo>
+#include <dlfcn.h>
 #include <filesystem>
 
 using namespace Qt::Literals::StringLiterals;
@@ -325,6 +327,71 @@ TEST_F(SaveHistoryFileTest, AWriteErrorLeavesThePreviousFileTheFlagsAndNoSession
     EXPECT_EQ(view.activations, 0);
     expectFlagsKept();
     expectNoWritingSessionOpen();
+}
+
+// A disk that fails while a save copies the list over a file with a second hard link, loaded
+// from a copy of the library whose writes fail on request. A failure once leaves the file as it
+// was; one that persists leaves it damaged, which the message says, naming where its previous
+// contents are kept; opening the file again offers them back.
+TEST_F(SaveHistoryFileTest, AFailingDiskDuringACopyOverTheFileIsToldAndTheFileRestoredAtOpen)
+{
+    const Bytes previous = writePreviousFile("events.hst");
+    // The library last loaded holds the sessions: from here on the faulty one.
+    ChronelLibrary faulty(platform, CHRONEL_FAULTS_LIBRARY);
+    DocumentContext faultyDocument{list, state, view, platform, faulty};
+    libraryExports(faulty);
+    void* handle = ::dlopen(CHRONEL_FAULTS_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(handle, nullptr);
+    const auto failWrites = reinterpret_cast<void (*)(int64_t, int32_t)>(
+        ::dlsym(handle, "ChronelTest_failWritesOverTarget"));
+    const auto stopFailing =
+        reinterpret_cast<void (*)()>(::dlsym(handle, "ChronelTest_stopFailing"));
+    ASSERT_TRUE(failWrites && stopFailing);
+
+    std::filesystem::create_hard_link(folder.file("events.hst"), folder.file("link.hst"));
+    const QString path = pathOf("events.hst");
+    appendEvents({{.title = u"Peace"_s, .startDate = u"1900"_s, .place = u"Ghent"_s}});
+    const QString ioError = couldNotSave(path).constFirst() + u"\rInput/output error."_s;
+
+    failWrites(40, 0);
+    EXPECT_FALSE(SaveHistoryFile(faultyDocument, path));
+    EXPECT_EQ(platform.messageTexts(), QStringList{ioError});
+    EXPECT_EQ(readBytes(folder.file("events.hst")), previous);
+    platform.messages.clear();
+
+    failWrites(40, 1);
+    EXPECT_FALSE(SaveHistoryFile(faultyDocument, path));
+    stopFailing();
+    ASSERT_EQ(platform.messages.size(), 1);
+    const QString told = platform.messages[0].text;
+    const QString keptIn = u"kept in "_s;
+    const qsizetype kept = told.indexOf(keptIn) + keptIn.size();
+    ASSERT_GE(kept, keptIn.size()) << told.toStdString();
+    const QString backup = told.sliced(kept, told.indexOf(u';', kept) - kept);
+    EXPECT_EQ(told, ioError + u"\rThe file is now damaged. Its previous contents are kept in "_s +
+                        backup + u"; open the file again to restore them."_s);
+    EXPECT_EQ(QFileInfo(backup).absolutePath(), QFileInfo(path).absolutePath());
+    EXPECT_NE(readBytes(folder.file("events.hst")), previous);
+    expectFlagsKept();
+    platform.messages.clear();
+
+    LoadHistoryFile(faultyDocument, path);
+
+    ASSERT_FALSE(platform.messages.isEmpty());
+    EXPECT_EQ(platform.messages[0].text,
+              u"A save of "_s + path +
+                  u" was cut short, and the file may be damaged. Its "
+                  "contents from before that save are kept in "_s +
+                  backup +
+                  u".\rRestore the file from them? (No opens it as it is; the kept contents are "
+                  "removed when it is next saved.)"_s);
+    EXPECT_EQ(platform.messages[0].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(platform.messages[0].defaultAnswer, MessageAnswer::Yes);
+    EXPECT_EQ(platform.messages.size(), 1);
+    EXPECT_EQ(readBytes(folder.file("events.hst")), previous);
+    EXPECT_EQ(list.title(1), u"Earlier"_s);
+    EXPECT_FALSE(QFileInfo::exists(backup));
+    EXPECT_TRUE(std::filesystem::equivalent(folder.file("events.hst"), folder.file("link.hst")));
 }
 
 class ManyEventsTest : public SaveHistoryFileTest

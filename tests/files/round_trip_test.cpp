@@ -1,6 +1,7 @@
 // Files written by other programs come back from the window byte for byte: random header texts
 // and reserved bytes, sub tags, every date type and qualifier, day numbers that are not the ones
-// the editor would store, notes with line breaks. After one field of one event is edited, the
+// the editor would store, notes with line breaks, texts with outer blanks or longer than the list
+// shows, note records whose texts are all empty. After one field of one event is edited, the
 // saved file is the input with that field alone changed. The files are built here, byte by byte,
 // without the library.
 #include "file_commands_fixture.h"
@@ -120,8 +121,8 @@ private:
     Bytes bytes_;
 };
 
-// Texts that the list shows as stored: code page letters without C1 controls, no blank at
-// either end. The notes take no no-break space, which the notes box turns into a blank.
+// Texts of code page letters without C1 controls, which the list shows as stored but for blanks
+// at either end. The notes take no no-break space, which the notes box turns into a blank.
 class RandomFiles
 {
 public:
@@ -155,25 +156,34 @@ private:
     {
         RawEvent event;
         const std::string words = text(0, 30, false);
-        event.title =
-            (index < 10 ? "0" : "") + std::to_string(index) + (words.empty() ? "" : ' ' + words);
+        event.title = padded((index < 10 ? "0" : "") + std::to_string(index) +
+                             (words.empty() ? "" : ' ' + words));
         // A start date the panel shows as a date, so that Accept takes the event.
         event.start = date(false);
         event.end = date(true);
-        event.place = text(0, 30, false);
+        event.place = padded(text(0, 30, false));
         for (uint8_t& byte : event.afterPlace)
             byte = between(0, 1) ? randomByte() : 0;
         event.hasNote = between(0, 2) != 0;
-        if (event.hasNote) {
-            event.notes = notes();
-            event.source = text(0, 30, false);
-            event.subTag = text(0, 20, false);
+        // Sometimes a note record whose texts are all empty.
+        if (event.hasNote && between(0, 5) != 0) {
+            event.notes = padded(notes());
+            event.source = padded(text(0, 30, false));
+            event.subTag = padded(text(0, 20, false));
             for (uint8_t& byte : event.afterNote)
                 byte = between(0, 1) ? randomByte() : 0;
-            if (event.notes.empty() && event.source.empty() && event.subTag.empty())
-                event.afterNote[0] = 1; // a note of empty texts is kept only by its bytes
         }
         return event;
+    }
+
+    // Sometimes with blanks at either end, which the list does not show and the file keeps.
+    std::string padded(std::string text)
+    {
+        if (between(0, 3) == 0)
+            text.insert(0, static_cast<std::size_t>(between(1, 3)), ' ');
+        if (between(0, 3) == 0)
+            text.append(static_cast<std::size_t>(between(1, 3)), ' ');
+        return text;
     }
 
     // Years 1 to 9999; under qualifiers 1 and 2 mostly days other than the 15th and 30 June.
@@ -210,9 +220,12 @@ private:
         return text;
     }
 
-    // Up to four lines joined by CR LF; sometimes long enough for a three-byte length.
+    // Up to four lines joined by CR LF; sometimes long enough for a three-byte length, or longer
+    // than the list shows.
     std::string notes()
     {
+        if (between(0, 7) == 0)
+            return text(1001, 1300, true);
         std::string notes;
         const int lines = between(0, 4);
         for (int line = 0; line < lines; ++line) {
@@ -259,7 +272,7 @@ protected:
         const RawDate typedDate{-18095, 0, 0};
         switch (field) {
         case EditedField::Title:
-            event.title = event.title.substr(0, 3) + "edited";
+            event.title = event.title.substr(event.title.find_first_not_of(' '), 3) + "edited";
             editThroughThePanel(position, panel.TitleEd, QString::fromStdString(event.title));
             break;
         case EditedField::StartDate:
@@ -305,6 +318,7 @@ TEST_F(RoundTripTest, FilesOfOtherProgramsSaveBackUnchangedExceptTheEditedField)
 
         openThroughDialog(path);
         ASSERT_EQ(form.list().count(), static_cast<int>(file.events.size()));
+        platform.messages.clear(); // a warning of texts shown shortened
         triggerMenu("mnuSave");
         ASSERT_EQ(readBytes(path.toStdString()), Encoder::encode(file)) << "saved unedited";
 

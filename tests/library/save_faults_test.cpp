@@ -2,6 +2,8 @@
 // holds either its previous bytes or the new contents, never a mix, and keeps its owner, group,
 // permissions and hard links. Files that are not regular files are refused at once.
 #include "history_files.h"
+#include "leftovers.h"
+#include "write_faults.h"
 
 #include <algorithm>
 #include <chrono>
@@ -114,6 +116,17 @@ bool enterMountNamespace()
 class SaveFaultTest : public ChronelTest
 {
 protected:
+    // Runs `body`; as the superuser, whom permissions do not bind, in a child process of another
+    // user. Gives body's result.
+    int asAnotherUser(const std::function<int()>& body)
+    {
+        if (::geteuid() != 0)
+            return body();
+        fs::permissions(dir_.path(), fs::perms(0755));
+        return inChildProcess(
+            [&body] { return ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 ? body() : 2; });
+    }
+
     std::vector<std::string> entriesOf(const fs::path& folder) const
     {
         std::vector<std::string> names;
@@ -175,7 +188,8 @@ TEST_F(SaveFaultTest, ASavedFileKeepsItsOwnerPermissionsAndHardLinks)
     }
 }
 
-// A folder the user may not write into holds a file the user may: the file is written in place.
+// A folder the user may not write into holds a file the user may: the file is written in place,
+// its previous bytes kept in the backup folder meanwhile.
 TEST_F(SaveFaultTest, AWritableFileInAReadOnlyFolderIsSaved)
 {
     const fs::path folder = dir_.path() / "read-only";
@@ -184,21 +198,19 @@ TEST_F(SaveFaultTest, AWritableFileInAReadOnlyFolderIsSaved)
     ASSERT_EQ(writeHistoryFile(target, kPrevious), 0);
     fs::permissions(target, fs::perms(0666));
     fs::permissions(folder, fs::perms(0555));
+    const fs::path backups = dir_.path() / "backups";
+    fs::create_directory(backups);
+    fs::permissions(backups, fs::perms(0777));
+    Chronel_setBackupFolder(backups.c_str());
     const Identity before = identityOf(target);
-    const auto save = [&target] { return writeHistoryFile(target, kNew) == 0 ? 0 : 1; };
-    if (::geteuid() == 0) {
-        // Permissions do not bind the superuser: the save runs as another user.
-        fs::permissions(dir_.path(), fs::perms(0755));
-        EXPECT_EQ(inChildProcess([&save] {
-                      return ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 ? save() : 2;
-                  }),
-                  0);
-    } else {
-        EXPECT_EQ(save(), 0);
-    }
+
+    EXPECT_EQ(asAnotherUser([&target] { return writeHistoryFile(target, kNew) == 0 ? 0 : 1; }), 0);
+
     EXPECT_TRUE(holds(target, kNew));
     EXPECT_EQ(identityOf(target), before);
     EXPECT_EQ(entriesOf(folder), std::vector<std::string>{"history.hst"});
+    EXPECT_TRUE(entriesOf(backups).empty());
+    Chronel_setBackupFolder(nullptr);
     fs::permissions(folder, fs::perms(0755));
 }
 
@@ -281,6 +293,92 @@ TEST_F(SaveFaultTest, AFullDiskOrARefusedRenameNeverLeavesAMix)
     }
 }
 
+// A disk that fails while the new contents are copied over a file with a second hard link: a
+// failure once is mended by putting the previous bytes back; a failure that persists keeps even
+// those from going back, and the save names the backup that holds them.
+TEST_F(SaveFaultTest, AWriteFailingDuringACopyInPlaceRestoresTheOldBytesOrNamesTheBackup)
+{
+    const std::string target = dir_.file("history.hst");
+    const std::string other = dir_.file("other name.hst");
+    const auto previous = std::vector<HistoryEvent>(100, {std::string(500, 'p'), {1800, 1, 1}});
+    struct Case
+    {
+        int64_t afterBytes;
+        bool persistent;
+        // A failure within the bytes the two files share leaves the file as it was.
+        bool damaged;
+    };
+    const Case cases[] = {
+        {0, false, false},      {1, false, false},   {65535, false, false}, {65536, false, false},
+        {200000, false, false}, {0, true, false},    {10, true, false},     {100, true, true},
+        {65536, true, true},    {65537, true, true}, {200000, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fails after " << c.afterBytes << " bytes"
+                                        << (c.persistent ? " from then on" : " once"));
+        fs::remove(target);
+        fs::remove(other);
+        ASSERT_EQ(writeHistoryFile(target, previous), 0);
+        fs::create_hard_link(target, other);
+        const Bytes previousBytes = readBytes(target);
+
+        ChronelTest_failWritesOverTarget(c.afterBytes, c.persistent);
+        const int32_t result = writeHistoryFile(target, largeList());
+        const int error = errno;
+        ChronelTest_stopFailing();
+
+        EXPECT_EQ(error, EIO);
+        EXPECT_TRUE(fs::equivalent(target, other));
+        char backup[PATH_MAX] = {};
+        const int32_t backupLength = Chronel_getBackupPath(backup, sizeof backup);
+        if (!c.damaged) {
+            EXPECT_EQ(result, CHRONEL_DAMAGED);
+            EXPECT_EQ(backupLength, 0);
+            EXPECT_EQ(readBytes(target), previousBytes);
+            EXPECT_EQ(entriesOf(dir_.path()),
+                      (std::vector<std::string>{"history.hst", "other name.hst"}));
+            continue;
+        }
+        EXPECT_EQ(result, CHRONEL_LEFT_DAMAGED);
+        ASSERT_GT(backupLength, 0);
+        EXPECT_EQ(fs::path(backup).parent_path(), dir_.path()) << "the backup stands beside it";
+        EXPECT_NE(readBytes(target), previousBytes);
+        char found[PATH_MAX] = {};
+        EXPECT_EQ(Chronel_findInterruptedSave(other.c_str(), found, sizeof found), 1);
+        EXPECT_STREQ(found, backup);
+        EXPECT_EQ(Chronel_restoreInterruptedSave(other.c_str(), found), 0);
+        EXPECT_EQ(readBytes(target), previousBytes);
+        EXPECT_EQ(entriesOf(dir_.path()).size(), 2u) << "the backup is removed once restored";
+    }
+}
+
+// A file in a folder that cannot be written is saved over in place only when its previous bytes
+// can be kept elsewhere first: in the backup folder, or nowhere, and the save is refused.
+TEST_F(SaveFaultTest, ACopyInPlaceWithoutRoomForABackupIsRefused)
+{
+    const fs::path folder = dir_.path() / "read-only";
+    const std::string target = (folder / "history.hst").string();
+    fs::create_directory(folder);
+    ASSERT_EQ(writeHistoryFile(target, kPrevious), 0);
+    fs::permissions(target, fs::perms(0666));
+    fs::permissions(folder, fs::perms(0555));
+    const Bytes previous = readBytes(target);
+    const fs::path closed = dir_.path() / "closed";
+    fs::create_directory(closed);
+    fs::permissions(closed, fs::perms(0555));
+    Chronel_setBackupFolder((closed / "backups").c_str());
+
+    EXPECT_EQ(asAnotherUser([&target] {
+                  return writeHistoryFile(target, kNew) == CHRONEL_DAMAGED && errno == EACCES ? 0
+                                                                                              : 1;
+              }),
+              0);
+    EXPECT_EQ(readBytes(target), previous);
+
+    Chronel_setBackupFolder(nullptr);
+    fs::permissions(folder, fs::perms(0755));
+}
+
 TEST_F(SaveFaultTest, AFifoOrADeviceIsRefusedAtOnceAndLeftAlone)
 {
     const std::string fifo = dir_.file("pipe.hst");
@@ -294,6 +392,73 @@ TEST_F(SaveFaultTest, AFifoOrADeviceIsRefusedAtOnceAndLeftAlone)
     }
     EXPECT_EQ(write_Chronel(fifo.c_str()), CHRONEL_CANNOT_OPEN);
     EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// Files of ours that saves left behind are removed by the next save in their folder, unless a
+// running process may still hold them: the process that made them runs, or holds their lock (a
+// save of another window of this process). Files that only look like ours are left alone.
+TEST_F(SaveFaultTest, TheNextSaveRemovesOnlyLeftoversThatNoRunningSaveHolds)
+{
+    const fs::path folder = dir_.path();
+    const std::string target = dir_.file("history.hst");
+    ASSERT_EQ(writeHistoryFile(target, kPrevious), 0);
+    const fs::path backups = folder / "backups";
+    fs::create_directory(backups);
+    Chronel_setBackupFolder(backups.c_str());
+
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const pid_t running = ::fork();
+    if (running == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    const auto name = [](pid_t pid, const char* rest) {
+        return ".chronel-" + std::to_string(pid) + rest;
+    };
+    struct Leftover
+    {
+        fs::path path;
+        bool removed;
+    };
+    const std::vector<Leftover> leftovers = {
+        {folder / name(ended, "-0000abcd.tmp"), true},
+        {backups / name(ended, "-0000abcd.tmp"), true},
+        // A backup that is not whole cannot restore anything.
+        {folder / name(ended, "-0000abce.bak"), true},
+        // A file of this process that no save of it holds: it outlived an earlier one.
+        {folder / name(::getpid(), "-0000abcf.tmp"), true},
+        {folder / name(running, "-0000abcd.tmp"), false},
+        {backups / name(running, "-0000abcd.bak"), false},
+        {folder / name(ended, "-0000abcd.tmp~"), false},
+        {folder / name(ended, "-abcd.tmp"), false},
+        {folder / ".chronel-x-0000abcd.tmp", false},
+        {folder / "chronel-1-0000abcd.tmp", false},
+        {folder / "notes.tmp", false},
+    };
+    for (const Leftover& leftover : leftovers)
+        writeBytes(leftover.path.string(), Bytes(100, 'x'));
+    // A save in progress in another window of this process holds its temporary file's lock.
+    std::string held;
+    const int heldFd =
+        chronel::createOwnFile(folder.string(), chronel::LeftoverKind::Temporary, 0600, held);
+    ASSERT_GE(heldFd, 0);
+
+    EXPECT_EQ(writeHistoryFile(target, kNew), 0);
+    for (const Leftover& leftover : leftovers)
+        EXPECT_EQ(fs::exists(leftover.path), !leftover.removed) << leftover.path;
+    EXPECT_TRUE(fs::exists(held)) << "the file of a save in progress";
+
+    ::close(heldFd);
+    ::kill(running, SIGKILL);
+    ::waitpid(running, nullptr, 0);
+    EXPECT_EQ(writeHistoryFile(target, kPrevious), 0);
+    EXPECT_FALSE(fs::exists(held)) << "the file of a save that ended";
+    EXPECT_FALSE(fs::exists(folder / name(running, "-0000abcd.tmp")));
+    EXPECT_FALSE(fs::exists(backups / name(running, "-0000abcd.bak")));
+    Chronel_setBackupFolder(nullptr);
 }
 
 } // namespace

@@ -153,6 +153,144 @@ TEST_F(StoredBytesTest, DatesAndReservedBytesAreWrittenAsGivenAndReadAsStored)
     EXPECT_EQ(close_Chronel(), 0);
 }
 
+// Texts go back exactly as given: outer blanks, NUL bytes, and a note record of empty texts.
+TEST_F(StoredBytesTest, RawTextsAreWrittenExactlyAndTheirStoredLengthsAndNoteRecordsRead)
+{
+    const std::string title("  Title\0with NUL  ", 18);
+    const std::string place = " York ";
+    const std::string notes("a\0b   ", 6);
+    ASSERT_EQ(write_Chronel(path_.c_str()), 1);
+    Chronel_writeNextEvent();
+    EXPECT_EQ(Chronel_writeEventNameRaw(title.data(), static_cast<int32_t>(title.size())), 18);
+    Chronel_writeEventDateRaw(0, 0, 0);
+    Chronel_writeEventDateRaw(0, 0, 0);
+    EXPECT_EQ(Chronel_writeEventPlaceRaw(place.data(), static_cast<int32_t>(place.size()), nullptr),
+              6);
+    EXPECT_EQ(Chronel_writeEventNoteRaw(notes.data(), 6, " ", 1, nullptr, 0, nullptr, 1), 0);
+    Chronel_writeNextEvent();
+    Chronel_writeEventNameRaw(nullptr, 0);
+    Chronel_writeEventDateRaw(0, 0, 0);
+    Chronel_writeEventDateRaw(0, 0, 0);
+    Chronel_writeEventPlaceRaw("", 0, nullptr);
+    // A note record of empty texts, then none at all whatever texts are given.
+    EXPECT_EQ(Chronel_writeEventNoteRaw("", 0, "", 0, "", 0, nullptr, 1), 0);
+    Chronel_writeNextEvent();
+    Chronel_writeEventNameRaw("", 0);
+    Chronel_writeEventDateRaw(0, 0, 0);
+    Chronel_writeEventDateRaw(0, 0, 0);
+    Chronel_writeEventPlaceRaw("", 0, nullptr);
+    Chronel_writeEventNoteRaw("x", 1, "", 0, "", 0, nullptr, 0);
+    ASSERT_EQ(close_ChronelOut(), 0);
+
+    const Bytes noDates = join({storedDate(0, 0, 0), storedDate(0, 0, 0)});
+    EXPECT_EQ(readBytes(path_), join({fileHeader(3),
+                                      kEventNewClassTag,
+                                      shortString(title),
+                                      noDates,
+                                      shortString(place),
+                                      Bytes(8, 0),
+                                      noteBytes(kNoteNewClassTag, notes, " ", ""),
+                                      kEventClassTag,
+                                      shortString(""),
+                                      noDates,
+                                      shortString(""),
+                                      Bytes(8, 0),
+                                      noteBytes(littleEndian16(0x8003), "", "", ""),
+                                      kEventClassTag,
+                                      shortString(""),
+                                      noDates,
+                                      shortString(""),
+                                      Bytes(8, 0),
+                                      kNoNote,
+                                      kEndMarker}));
+
+    ASSERT_EQ(fnChronel(path_.c_str()), 3);
+    const std::array<int32_t, 3> expectedLengths[] = {{6, 1, 0}, {0, 0, 0}, {0, 0, 0}};
+    const int32_t expectedResults[] = {1, 1, 0};
+    char buffers[3][32];
+    for (int event = 0; event < 3; ++event) {
+        SCOPED_TRACE(event);
+        Chronel_getNextEvent();
+        EXPECT_EQ(Chronel_getEventName(buffers[0], 32), event == 0 ? 18 : 0);
+        Chronel_getEventDate(nullptr, nullptr, nullptr, nullptr, nullptr);
+        Chronel_getEventDate(nullptr, nullptr, nullptr, nullptr, nullptr);
+        Chronel_getEventPlace(buffers[0], 32);
+        std::array<int32_t, 3> lengths{-1, -1, -1};
+        EXPECT_EQ(Chronel_getEventNoteRaw(buffers[0], 32, &lengths[0], buffers[1], 32, &lengths[1],
+                                          buffers[2], 32, &lengths[2], nullptr),
+                  expectedResults[event]);
+        EXPECT_EQ(lengths, expectedLengths[event]);
+    }
+    EXPECT_EQ(close_Chronel(), 0);
+}
+
+// What a file of another program holds after its counted events: further events (its count
+// wrapped past 65535, or stopped there) and bytes after them.
+TEST_F(StoredBytesTest, TheRestOfAFileTellsTheEventsAndBytesBeyondTheCount)
+{
+    const auto event = [](const Bytes& tag, std::string_view title, const Bytes& notes = kNoNote) {
+        return eventBytes(tag, title, storedDate(0, 0, 2), storedDate(0, 0, 2), "Place", notes);
+    };
+    const Bytes first = event(kEventNewClassTag, "First");
+    const Bytes later = event(kEventClassTag, "Later");
+    // The first note of the file lies beyond the count: it carries the new-class tag.
+    const Bytes laterWithNote =
+        event(kEventClassTag, "Noted", noteBytes(kNoteNewClassTag, "notes", "", ""));
+    struct Case
+    {
+        const char* name;
+        uint16_t count;
+        Bytes events;
+        Bytes after;
+        int32_t moreEvents;
+        int64_t moreBytes;
+    };
+    const Case cases[] = {
+        {"as written", 2, join({first, later}), kEndMarker, 0, 0},
+        {"no end marker", 2, join({first, later}), {}, 0, 0},
+        {"half an end marker", 2, join({first, later}), {0x00}, 0, 0},
+        {"more events than counted", 1, join({first, later, laterWithNote, later}), kEndMarker, 3,
+         0},
+        {"a count that wrapped to 0", 0, join({first, later}), kEndMarker, 2, 0},
+        {"bytes after the end marker", 2, join({first, later}), join({kEndMarker, {1, 2, 3}}), 0,
+         3},
+        {"bytes instead of an end marker", 2, join({first, later}), {7, 7, 7, 7}, 0, 4},
+        {"an event cut short after the count", 1, join({first, later}),
+         Bytes(later.begin(), later.begin() + 5), 1, 5},
+        {"events and bytes", 1, join({first, later}), join({kEndMarker, {9}}), 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(path_, join({fileHeader(c.count), c.events, c.after}));
+        ASSERT_EQ(fnChronel(path_.c_str()), c.count);
+        const EventReader reader;
+        for (int i = 0; i < c.count; ++i) {
+            Chronel_getNextEvent();
+            reader.readFields();
+        }
+        int32_t moreEvents = -1;
+        int64_t moreBytes = -1;
+        EXPECT_EQ(Chronel_getRestOfFile(&moreEvents, &moreBytes), 0);
+        EXPECT_EQ(moreEvents, c.moreEvents);
+        EXPECT_EQ(moreBytes, c.moreBytes);
+        EXPECT_EQ(close_Chronel(), 0) << "reading the rest does not make the file damaged";
+    }
+    // A file that ended before its count is damaged still, with nothing after it.
+    writeBytes(path_, join({fileHeader(3), first}));
+    ASSERT_EQ(fnChronel(path_.c_str()), 3);
+    for (int i = 0; i < 3; ++i) {
+        Chronel_getNextEvent();
+        EventReader().readFields();
+    }
+    int32_t moreEvents = -1;
+    int64_t moreBytes = -1;
+    EXPECT_EQ(Chronel_getRestOfFile(&moreEvents, &moreBytes), 0);
+    EXPECT_EQ(moreEvents, 0);
+    EXPECT_EQ(moreBytes, 0);
+    EXPECT_EQ(close_Chronel(), CHRONEL_DAMAGED);
+    EXPECT_EQ(Chronel_getRestOfFile(&moreEvents, &moreBytes), CHRONEL_NO_SESSION);
+}
+
 TEST_F(StoredBytesTest, CallsWithoutTheirSessionAreRefused)
 {
     unsigned char bytes[15] = {};
@@ -164,6 +302,11 @@ TEST_F(StoredBytesTest, CallsWithoutTheirSessionAreRefused)
     EXPECT_EQ(Chronel_writeEventDateRaw(0, 0, 0), CHRONEL_NO_SESSION);
     EXPECT_EQ(Chronel_writeEventPlaceEx(text, bytes), CHRONEL_NO_SESSION);
     EXPECT_EQ(Chronel_writeEventNoteEx(text, text, text, bytes), CHRONEL_NO_SESSION);
+    EXPECT_EQ(Chronel_getEventNoteRaw(text, 4, nullptr, text, 4, nullptr, text, 4, nullptr, bytes),
+              CHRONEL_NO_SESSION);
+    EXPECT_EQ(Chronel_writeEventNameRaw(text, 1), CHRONEL_NO_SESSION);
+    EXPECT_EQ(Chronel_writeEventPlaceRaw(text, 1, bytes), CHRONEL_NO_SESSION);
+    EXPECT_EQ(Chronel_writeEventNoteRaw(text, 1, text, 1, text, 1, bytes, 1), CHRONEL_NO_SESSION);
     EXPECT_EQ(write_ChronelEx(dir_.file("missing/x.hst").c_str(), "h", 1, bytes),
               CHRONEL_CANNOT_OPEN);
 }
