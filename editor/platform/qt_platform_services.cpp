@@ -1,6 +1,7 @@
 #include "qt_platform_services.h"
 
 #include "html_printing.h"
+#include "regular_file.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -11,53 +12,61 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
 
 namespace {
 
-QMessageBox::StandardButton standardButton(MessageAnswer answer)
+// The buttons of a set, in the order they are added.
+QList<MessageAnswer> answersOf(MessageButtons buttons)
+{
+    using enum MessageAnswer;
+    switch (buttons) {
+    case MessageButtons::Ok:
+        return {Ok};
+    case MessageButtons::OkCancel:
+        return {Ok, Cancel};
+    case MessageButtons::YesNo:
+        return {Yes, No};
+    case MessageButtons::YesNoCancel:
+        return {Yes, No, Cancel};
+    case MessageButtons::OverwriteSaveAsCancel:
+        return {Overwrite, SaveAs, Cancel};
+    case MessageButtons::OpenAnywayReadOnlyCancel:
+        return {OpenAnyway, ReadOnly, Cancel};
+    case MessageButtons::RecoverDiscard:
+        return {Recover, Discard};
+    }
+    return {Ok};
+}
+
+QAbstractButton* addButton(QMessageBox& box, MessageAnswer answer)
 {
     switch (answer) {
     case MessageAnswer::Ok:
-        return QMessageBox::Ok;
+        return box.addButton(QMessageBox::Ok);
     case MessageAnswer::Cancel:
-        return QMessageBox::Cancel;
+        return box.addButton(QMessageBox::Cancel);
     case MessageAnswer::Yes:
-        return QMessageBox::Yes;
+        return box.addButton(QMessageBox::Yes);
     case MessageAnswer::No:
-        return QMessageBox::No;
+        return box.addButton(QMessageBox::No);
+    case MessageAnswer::Overwrite:
+        return box.addButton(QStringLiteral("&Overwrite"), QMessageBox::DestructiveRole);
+    case MessageAnswer::SaveAs:
+        return box.addButton(QStringLiteral("Save &As..."), QMessageBox::AcceptRole);
+    case MessageAnswer::OpenAnyway:
+        return box.addButton(QStringLiteral("Open &Anyway"), QMessageBox::AcceptRole);
+    case MessageAnswer::ReadOnly:
+        return box.addButton(QStringLiteral("Open &Read-Only"), QMessageBox::AcceptRole);
+    case MessageAnswer::Recover:
+        return box.addButton(QStringLiteral("&Recover"), QMessageBox::AcceptRole);
+    case MessageAnswer::Discard:
+        return box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
     }
-    return QMessageBox::NoButton;
-}
-
-QMessageBox::StandardButtons standardButtons(MessageButtons buttons)
-{
-    switch (buttons) {
-    case MessageButtons::Ok:
-        return QMessageBox::Ok;
-    case MessageButtons::OkCancel:
-        return QMessageBox::Ok | QMessageBox::Cancel;
-    case MessageButtons::YesNoCancel:
-        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    }
-    return QMessageBox::Ok;
-}
-
-MessageAnswer answerOf(int button, MessageButtons buttons)
-{
-    switch (button) {
-    case QMessageBox::Yes:
-        return MessageAnswer::Yes;
-    case QMessageBox::No:
-        return MessageAnswer::No;
-    case QMessageBox::Ok:
-        return MessageAnswer::Ok;
-    default:
-        // Escape or closing the box counts as Cancel where there is one, else as OK.
-        return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
-    }
+    return nullptr;
 }
 
 bool isWritableFolder(const QString& folder)
@@ -68,13 +77,30 @@ bool isWritableFolder(const QString& folder)
 
 } // namespace
 
+void QtPlatformServices::setOwner(QWidget* owner)
+{
+    owner_ = owner;
+}
+
 MessageAnswer QtPlatformServices::showMessage(const QString& text, MessageButtons buttons,
                                               MessageAnswer defaultAnswer, const QString& title)
 {
     QMessageBox box(QMessageBox::NoIcon, title, QString(text).replace(u'\r', u'\n'),
-                    standardButtons(buttons), owner_);
-    box.setDefaultButton(standardButton(defaultAnswer));
-    return answerOf(box.exec(), buttons);
+                    QMessageBox::NoButton, owner_);
+    QList<std::pair<QAbstractButton*, MessageAnswer>> answers;
+    for (const MessageAnswer answer : answersOf(buttons)) {
+        QAbstractButton* button = addButton(box, answer);
+        answers.append({button, answer});
+        if (answer == defaultAnswer)
+            box.setDefaultButton(qobject_cast<QPushButton*>(button));
+    }
+    box.exec();
+    for (const auto& [button, answer] : answers) {
+        if (button == box.clickedButton())
+            return answer;
+    }
+    // Escape or closing the box counts as Cancel where there is one, else as OK.
+    return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
 }
 
 QString QtPlatformServices::askFolderName(const QString& title, const QString& startFolder)
@@ -106,17 +132,48 @@ QString QtPlatformServices::askSaveFileName(const FileDialogOptions& options)
     return askFileName(options, true);
 }
 
+// The store's file, where QSettings keeps it for this organisation and application. It is named
+// here so that it can be looked at before QSettings opens it.
+QString QtPlatformServices::settingsFile(const QString& application)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
+           applicationTitle() + u'/' + application + QStringLiteral(".conf");
+}
+
+// A FIFO in the file's place would block QSettings for good, and a huge file would hold up
+// every read; the store is then left alone for the run, with a note.
+bool QtPlatformServices::settingsUsable(const QString& application)
+{
+    const QString file = settingsFile(application);
+    const FileKind kind = regularFileKind(file, kMaxSettingsBytes);
+    if (kind == FileKind::Missing || kind == FileKind::Regular)
+        return true;
+    if (settingsNote_.isEmpty())
+        settingsNote_ = unreadFileNote(file, kind, kMaxSettingsBytes);
+    return false;
+}
+
+QString QtPlatformServices::settingsNote()
+{
+    settingsUsable(applicationTitle());
+    return settingsNote_;
+}
+
 QString QtPlatformServices::readSetting(const QString& application, const QString& section,
                                         const QString& key, const QString& defaultValue)
 {
-    QSettings settings(applicationTitle(), application);
+    if (!settingsUsable(application))
+        return defaultValue;
+    const QSettings settings(settingsFile(application), QSettings::IniFormat);
     return settings.value(section + u'/' + key, defaultValue).toString();
 }
 
 bool QtPlatformServices::writeSetting(const QString& application, const QString& section,
                                       const QString& key, const QString& value)
 {
-    QSettings settings(applicationTitle(), application);
+    if (!settingsUsable(application))
+        return false;
+    QSettings settings(settingsFile(application), QSettings::IniFormat);
     settings.setValue(section + u'/' + key, value);
     settings.sync();
     return settings.status() == QSettings::NoError;
@@ -162,6 +219,12 @@ QString QtPlatformServices::programFolder()
     const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     QDir().mkpath(dataDir);
     return dataDir;
+}
+
+QString QtPlatformServices::recoveryFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+           QStringLiteral("/recovery");
 }
 
 QString QtPlatformServices::programFileFolder()

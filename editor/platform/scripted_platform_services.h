@@ -43,6 +43,10 @@ public:
     bool settingsWritable = true;
     // Where the program file stands; the program folder unless set.
     QString programFileFolderPath;
+    // Why the settings store is not used; "" when it is.
+    QString settingsNoteText;
+    // Where unsaved work is journaled; "recovery" in the program folder unless set.
+    QString recoveryFolderPath;
 
     QList<Message> messages;
     QList<FileDialog> fileDialogs;
@@ -69,6 +73,7 @@ public:
     QString askOpenFileName(const FileDialogOptions& options) override;
     QString askSaveFileName(const FileDialogOptions& options) override;
     QString askFolderName(const QString& title, const QString& startFolder) override;
+    QString settingsNote() override;
     QString readSetting(const QString& application, const QString& section, const QString& key,
                         const QString& defaultValue) override;
     bool writeSetting(const QString& application, const QString& section, const QString& key,
@@ -78,6 +83,7 @@ public:
     void previewHtml(const QString& htmlFile, const QString& jobName) override;
     QString programFolder() override;
     QString programFileFolder() override;
+    QString recoveryFolder() override;
     void setWaitPointer(bool waiting) override;
 
     static QString settingKey(const QString& application, const QString& section,
