@@ -33,6 +33,8 @@ class QScrollArea;
 class QSplitter;
 class QToolBar;
 class QTreeView;
+class RecoveryJournal;
+class WorkRecovery;
 
 class Form1 : public QMainWindow, public DocumentView
 {
@@ -58,6 +60,8 @@ public:
     HeadingImagesModel& headings() { return headings_; }
     EventFilterModel& filter() { return headings_; }
     FindBar& findBar() { return *findBar_; }
+    RecoveryJournal& journal() { return *journal_; }
+    WorkRecovery& recovery() { return *recovery_; }
 
     QTreeView* ListView1 = nullptr;
     QComboBox* Combo1 = nullptr;
@@ -92,6 +96,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -137,6 +142,8 @@ private:
     std::unique_ptr<HelpCommands> help_;
     std::unique_ptr<ColumnSorting> sorting_;
     FindBar* findBar_ = nullptr;
+    std::unique_ptr<RecoveryJournal> journal_;
+    std::unique_ptr<WorkRecovery> recovery_;
     QWidget* surface_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QScrollArea* panelArea_ = nullptr;
