@@ -325,6 +325,11 @@ QByteArray start()
     return kStart;
 }
 
+bool isJournal(QByteArrayView bytes)
+{
+    return bytes.startsWith(kStart) || QByteArrayView(kStart).startsWith(bytes);
+}
+
 QByteArray baseRecord(const JournalBase& base, const std::vector<HistoryEvent>& events)
 {
     Writer out;

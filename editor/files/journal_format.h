@@ -47,6 +47,8 @@ namespace JournalFormat {
 
 // What every journal starts with.
 QByteArray start();
+// Whether the bytes are a journal of this kind, whole or cut short, rather than another file.
+bool isJournal(QByteArrayView bytes);
 QByteArray baseRecord(const JournalBase& base, const std::vector<HistoryEvent>& events);
 QByteArray stepRecord(const ListStepRecord& step, qint64 time);
 // A record of these bytes: their length and checksum before them.

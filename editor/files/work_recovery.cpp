@@ -106,9 +106,10 @@ void WorkRecovery::offer(const QString& path)
         return;
     const std::optional<JournalContents> work = JournalFormat::read(file.bytes);
     // A journal with no whole base, or with no change after a base as its file holds it, has
-    // nothing to give back.
+    // nothing to give back. A file that is no journal of this kind is left alone.
     if (!work || (work->base.clean && work->changes == 0)) {
-        QFile::remove(path);
+        if (JournalFormat::isJournal(file.bytes))
+            QFile::remove(path);
         return;
     }
     const QString question =

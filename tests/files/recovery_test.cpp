@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QProcess>
+#include <QStatusBar>
 #include <QUndoStack>
 #include <filesystem>
 #include <iostream>
@@ -636,8 +637,14 @@ TEST_F(RecoveryTest, AJournalOfARunningWindowIsNotOffered)
 TEST_F(RecoveryTest, JournalsThatHoldNothingToRecoverAreRemovedUnasked)
 {
     QDir().mkpath(recoveryFolder());
-    const QString damaged = recoveryFolder() + u"/damaged.journal"_s;
-    writeBytes(damaged.toStdString(), {'A', 'n', 'n', 'a'});
+    // Cut short within its start, and within its base.
+    writeBytes(QString(recoveryFolder() + u"/cut.journal"_s).toStdString(), {'A', 'n', 'n', 'a'});
+    const QByteArray base = JournalFormat::start() + JournalFormat::baseRecord(sampleBase(), {});
+    writeBytes(QString(recoveryFolder() + u"/cutbase.journal"_s).toStdString(),
+               Bytes(base.begin(), base.end() - 1));
+    // Another program's file.
+    writeBytes(QString(recoveryFolder() + u"/other.journal"_s).toStdString(),
+               {'o', 't', 'h', 'e', 'r'});
     const QString fifo = recoveryFolder() + u"/fifo.journal"_s;
     ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
     const QString leftover = recoveryFolder() + u"/half.journal.new"_s;
@@ -646,8 +653,27 @@ TEST_F(RecoveryTest, JournalsThatHoldNothingToRecoverAreRemovedUnasked)
     const auto next = restartAndRecover({});
 
     EXPECT_TRUE(platform.messages.isEmpty());
-    // The FIFO is no journal of ours: it is not read, and left alone.
-    EXPECT_EQ(journals(), QStringList{u"fifo.journal"_s});
+    // The FIFO and the other program's file are no journals of ours: not read, and left alone.
+    EXPECT_EQ(journals(), (QStringList{u"fifo.journal"_s, u"other.journal"_s}));
+}
+
+TEST_F(RecoveryTest, AJournalThatCannotBeWrittenIsToldAndTheEditingGoesOn)
+{
+    // A file stands where the folder would be made.
+    writeBytes(folder.file("blocked"), {'x'});
+    platform.recoveryFolderPath = pathOf(u"blocked/recovery"_s);
+    openDocument({{u"Battle"_s, u"1850"_s}});
+    retitleEvent(1, u"a"_s);
+    const QString note = form.statusBar()->currentMessage();
+    retitleEvent(1, u"b"_s);
+
+    EXPECT_TRUE(note.startsWith(u"Unsaved changes cannot be kept for recovery after a crash: "_s))
+        << note.toStdString();
+    EXPECT_TRUE(form.journal().path().isEmpty());
+    EXPECT_TRUE(platform.messages.isEmpty());
+    // The editing goes on as before.
+    EXPECT_EQ(titles(), QStringList{u"b"_s});
+    EXPECT_TRUE(form.state().FileChanged);
 }
 
 TEST_F(RecoveryTest, ALongRunStaysNearTheSizeOfItsList)
