@@ -1,5 +1,7 @@
 #include "journal_format.h"
 
+#include <QStringEncoder>
+#include <QtEndian>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -35,31 +37,44 @@ quint32 crc32(QByteArrayView bytes)
     return crc ^ 0xFFFFFFFFu;
 }
 
-// Numbers little-endian, texts as UTF-8 after their length in bytes.
+// Numbers little-endian, texts as UTF-8 after their length in bytes. A base holds the whole list:
+// the bytes are written in place, with no copy of a number or a text on the way.
 class Writer
 {
 public:
-    void u8(quint8 value) { bytes_.append(static_cast<char>(value)); }
+    // The record's frame comes first, filled in once its payload is written.
+    explicit Writer(qsizetype expectedBytes = 0)
+    {
+        bytes_.reserve(kFrameBytes + expectedBytes);
+        grow(kFrameBytes);
+    }
+
+    void u8(quint8 value) { *grow(1) = static_cast<char>(value); }
     void flag(bool value) { u8(value ? 1 : 0); }
-    void u32(quint32 value)
-    {
-        for (int shift = 0; shift < 32; shift += 8)
-            u8(static_cast<quint8>(value >> shift));
-    }
-    void u64(quint64 value)
-    {
-        for (int shift = 0; shift < 64; shift += 8)
-            u8(static_cast<quint8>(value >> shift));
-    }
+    void u32(quint32 value) { qToLittleEndian(value, grow(4)); }
+    void u64(quint64 value) { qToLittleEndian(value, grow(8)); }
     void i32(qint32 value) { u32(static_cast<quint32>(value)); }
     void i64(qint64 value) { u64(static_cast<quint64>(value)); }
     void block(QByteArrayView value)
     {
         u32(static_cast<quint32>(value.size()));
-        bytes_.append(value);
+        raw(value);
     }
-    void raw(QByteArrayView value) { bytes_.append(value); }
-    void text(QStringView value) { block(value.toUtf8()); }
+    void raw(QByteArrayView value)
+    {
+        if (!value.isEmpty())
+            std::memcpy(grow(value.size()), value.data(), static_cast<std::size_t>(value.size()));
+    }
+    void text(QStringView value)
+    {
+        const qsizetype lengthAt = bytes_.size();
+        grow(4);
+        char* start = grow(utf8_.requiredSpace(value.size()));
+        const char* end = utf8_.appendToBuffer(start, value);
+        const qsizetype length = end - start;
+        bytes_.truncate(lengthAt + 4 + length);
+        qToLittleEndian(static_cast<quint32>(length), bytes_.data() + lengthAt);
+    }
 
     void sorting(const ListSorting& sorting)
     {
@@ -103,10 +118,28 @@ public:
             event(each);
     }
 
-    const QByteArray& bytes() const { return bytes_; }
+    // The payload written, framed as a record.
+    QByteArray record()
+    {
+        const QByteArrayView payload = QByteArrayView(bytes_).sliced(kFrameBytes);
+        qToLittleEndian(static_cast<quint32>(payload.size()), bytes_.data());
+        qToLittleEndian(crc32(payload), bytes_.data() + 4);
+        return std::move(bytes_);
+    }
 
 private:
+    // Room for `size` more bytes at the end: where they start.
+    char* grow(qsizetype size)
+    {
+        const qsizetype used = bytes_.size();
+        if (bytes_.capacity() < used + size)
+            bytes_.reserve(std::max(2 * bytes_.capacity(), used + size));
+        bytes_.resize(used + size);
+        return bytes_.data() + used;
+    }
+
     QByteArray bytes_;
+    QStringEncoder utf8_{QStringEncoder::Utf8};
 };
 
 // Reads what a Writer wrote. Reading past the end, or a value out of its range, marks the
@@ -332,7 +365,9 @@ bool isJournal(QByteArrayView bytes)
 
 QByteArray baseRecord(const JournalBase& base, const std::vector<HistoryEvent>& events)
 {
-    Writer out;
+    // Most events take less than this.
+    constexpr qsizetype kTypicalEventBytes = 256;
+    Writer out(static_cast<qsizetype>(events.size()) * kTypicalEventBytes);
     out.u8(kBaseRecord);
     out.i64(base.time);
     out.text(base.path);
@@ -351,7 +386,7 @@ QByteArray baseRecord(const JournalBase& base, const std::vector<HistoryEvent>& 
     out.raw(QByteArrayView(reinterpret_cast<const char*>(base.header.reserved.data()),
                            base.header.reserved.size()));
     out.events(events);
-    return framed(out.bytes());
+    return out.record();
 }
 
 QByteArray stepRecord(const ListStepRecord& step, qint64 time)
@@ -367,16 +402,14 @@ QByteArray stepRecord(const ListStepRecord& step, qint64 time)
     if (step.before)
         out.event(*step.before);
     out.events(step.events);
-    return framed(out.bytes());
+    return out.record();
 }
 
 QByteArray framed(QByteArrayView payload)
 {
-    Writer frame;
-    frame.u32(static_cast<quint32>(payload.size()));
-    frame.u32(crc32(payload));
+    Writer frame(payload.size());
     frame.raw(payload);
-    return frame.bytes();
+    return frame.record();
 }
 
 std::optional<JournalContents> read(QByteArrayView bytes)

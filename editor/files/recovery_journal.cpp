@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QThreadPool>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -65,7 +66,7 @@ RecoveryJournal::RecoveryJournal(RecoveryJournalParts parts, QObject* parent)
 RecoveryJournal::~RecoveryJournal()
 {
     if (fd_ >= 0) {
-        sync();
+        flush();
         ::close(fd_);
     }
 }
@@ -237,19 +238,32 @@ bool RecoveryJournal::write(int fd, QByteArrayView bytes)
     return true;
 }
 
+// The disk may take its time: the wait is on a thread of the pool, with a descriptor of its own.
 void RecoveryJournal::sync()
 {
     if (fd_ < 0)
         return;
-    ::fdatasync(fd_);
-    if (std::exchange(folderChanged_, false))
-        syncFolder(QFileInfo(path_).path());
+    const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    const QString folder =
+        std::exchange(folderChanged_, false) ? QFileInfo(path_).path() : QString();
+    QThreadPool::globalInstance()->start([fd, folder] {
+        if (fd >= 0) {
+            ::fdatasync(fd);
+            ::close(fd);
+        }
+        if (!folder.isEmpty())
+            syncFolder(folder);
+    });
 }
 
 void RecoveryJournal::flush()
 {
     syncTimer_.stop();
-    sync();
+    if (fd_ < 0)
+        return;
+    ::fdatasync(fd_);
+    if (std::exchange(folderChanged_, false))
+        syncFolder(QFileInfo(path_).path());
 }
 
 // The journal goes, its lock held until it is gone.
