@@ -135,6 +135,8 @@ constexpr TargetRatio kTargetRatios[] = {
     {"walk_to_bfs", "disk walk / bfs (wall)", "<= 1"},
     {"heading_click_cpu_ms", "heading click to repainted list (ms), 65,535 rows", "<= 50"},
     {"heading_click_ms", "heading click to repainted list (wall ms)", "<= 50"},
+    {"csv_import_cpu_ms", "CSV import (ms), 65,535 rows, 11.8 MB", "<= 150"},
+    {"csv_export_cpu_ms", "CSV export (ms), 65,535 rows", "<= 100"},
 };
 
 std::map<std::string, std::vector<double>>& notedRatios()

@@ -1,12 +1,13 @@
-// CSV import of a full list: 65,535 rows of everyday texts, the file's bytes already in memory.
-// "csv_import" times reading them into events checked as Accept checks them and adding those to
-// an empty list, sorting included; "csv_export" times writing the same list out as CSV.
+// CSV import of a full list: 65,535 rows of everyday texts (11.8 MB), the file's bytes already in
+// memory. "csv_import" times reading them into events checked as Accept checks them and adding
+// those to an empty list as one undoable step, sorting included; "csv_export" times writing the
+// same list out as CSV. Both report their CPU milliseconds (cpu_ms), which the table of targets
+// lists.
 #include "bench_support.h"
 #include "date_text.h"
 #include "event_list_model.h"
 #include "events_csv.h"
 #include "list_undo.h"
-#include "store_edit_panel.h"
 
 #include <random>
 #include <stdexcept>
@@ -46,30 +47,41 @@ std::vector<HistoryEvent> everydayEvents()
     return events;
 }
 
+// Times each round of `work`, reporting its CPU milliseconds under `key` to the table of targets.
+template <typename Work> void timeRounds(benchmark::State& state, const char* key, Work work)
+{
+    double cpu = 0;
+    for (auto _ : state) {
+        const Moment start = Moment::now();
+        work();
+        const Elapsed elapsed = Moment::now() - start;
+        state.SetIterationTime(elapsed.wall);
+        cpu += elapsed.cpu;
+        noteTargetRatio(key, elapsed.cpu * 1e3);
+    }
+    state.counters["cpu_ms"] = perIteration(cpu);
+    state.counters["events_per_second"] =
+        benchmark::Counter(kEventCount, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void importCsv(benchmark::State& state)
 {
     const QByteArray csv = EventsToCsv(everydayEvents());
-    for (auto _ : state) {
+    timeRounds(state, "csv_import_cpu_ms", [&csv] {
         EventListModel list;
         ListUndo steps(list);
-        const Moment start = Moment::now();
-        steps.importEvents(StoredEvents(EventsFromCsv(csv).events));
-        state.SetIterationTime((Moment::now() - start).wall);
+        steps.importEvents(EventsFromCsv(csv).events);
         if (list.count() != kEventCount)
             throw std::runtime_error("the CSV import lost rows");
-    }
-    state.counters["events_per_second"] =
-        benchmark::Counter(kEventCount, benchmark::Counter::kIsIterationInvariantRate);
+    });
     state.counters["bytes"] = static_cast<double>(csv.size());
 }
 
 void exportCsv(benchmark::State& state)
 {
     const std::vector<HistoryEvent> events = everydayEvents();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(EventsToCsv(events));
-    state.counters["events_per_second"] =
-        benchmark::Counter(kEventCount, benchmark::Counter::kIsIterationInvariantRate);
+    timeRounds(state, "csv_export_cpu_ms",
+               [&events] { benchmark::DoNotOptimize(EventsToCsv(events)); });
 }
 
 } // namespace
@@ -81,6 +93,7 @@ void registerCsvBenchmarks()
         ->MinTime(2.0)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("csv_export", exportCsv)
+        ->UseManualTime()
         ->MinTime(2.0)
         ->Unit(benchmark::kMillisecond);
 }

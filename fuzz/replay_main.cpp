@@ -1,7 +1,7 @@
-// Runs stored inputs through the fuzz target without libFuzzer, so that the corpus and the
-// inputs that once broke the reader are replayed by every normal build.
+// Runs stored inputs through a fuzz target without libFuzzer, so that its corpus and the inputs
+// that once broke the reader are replayed by every normal build.
 //
-// Usage: chronel_fuzz_replay FOLDER_OR_FILE...
+// Usage: chronel_fuzz_replay FOLDER_OR_FILE... (and csv_fuzz_replay, date_fuzz_replay)
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,8 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
+// A target's set-up, which libFuzzer calls first where the target has one.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace {
 
@@ -54,6 +56,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s FOLDER_OR_FILE...\n", argv[0]);
         return 2;
     }
+    if (LLVMFuzzerInitialize)
+        LLVMFuzzerInitialize(&argc, &argv);
     int replayed = 0;
     for (int arg = 1; arg < argc; ++arg) {
         if (!fs::exists(argv[arg])) {

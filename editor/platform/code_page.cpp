@@ -40,6 +40,16 @@ bool holdsAll(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar unit) { return holds(unit.unicode()); });
 }
 
+// Not QString::fromUcs4, which takes U+FEFF for a byte order mark and drops it.
+QString characterText(char32_t character)
+{
+    if (!QChar::requiresSurrogates(character))
+        return QString(QChar(static_cast<char16_t>(character)));
+    const QChar pair[2] = {QChar(QChar::highSurrogate(character)),
+                           QChar(QChar::lowSurrogate(character))};
+    return QString(pair, 2);
+}
+
 // Letters drawn with a stroke or without a dot, which no accent can be taken from.
 struct PlainLetter
 {
@@ -59,16 +69,11 @@ std::optional<QString> plainFormOf(char32_t character)
         if (entry.letter == character)
             return QString(QChar::fromLatin1(entry.plain));
     }
-    QString letters = QString::fromUcs4(&character, 1).normalized(QString::NormalizationForm_D);
+    QString letters = characterText(character).normalized(QString::NormalizationForm_D);
     letters.removeIf([](QChar unit) { return unit.isMark(); });
     if (!holdsAll(letters) || (letters.isEmpty() && !QChar::isMark(character)))
         return std::nullopt;
     return letters;
-}
-
-QString characterText(char32_t character)
-{
-    return QString::fromUcs4(&character, 1);
 }
 
 } // namespace
@@ -90,7 +95,7 @@ QStringList lackedCharacters(QStringView text)
 PlainText plainLetters(QStringView text)
 {
     if (holdsAll(text))
-        return {text.toString(), {}};
+        return {text.toString(), {}, {}};
     // Letters typed as a base and its accents become one character first where the code page
     // has it (e and an acute accent: é).
     const QString composed = text.toString().normalized(QString::NormalizationForm_C);
@@ -100,6 +105,9 @@ PlainText plainLetters(QStringView text)
             plain.text.append(characterText(character));
         } else if (const auto letters = plainFormOf(character)) {
             plain.text.append(*letters);
+            const Replacement replacement{characterText(character), *letters};
+            if (!plain.replaced.contains(replacement))
+                plain.replaced.append(replacement);
         } else {
             plain.text.append(characterText(character));
             if (!plain.withoutPlainForm.contains(characterText(character)))

@@ -22,11 +22,19 @@ QStringList lackedCharacters(QStringView text);
 // A text as the code page can hold it: each character it lacks gives way to its plain letters,
 // the letters without their accents (Ł and a few others, which have no accent to drop, by a
 // table). `withoutPlainForm` names, each once, the characters that have none (Cyrillic, Greek,
-// CJK, symbols); they stay in `text`.
+// CJK, symbols); they stay in `text`. `replaced` names, each once, the characters that gave way
+// and their plain letters.
+struct Replacement
+{
+    QString character;
+    QString plain;
+    bool operator==(const Replacement&) const = default;
+};
 struct PlainText
 {
     QString text;
     QStringList withoutPlainForm;
+    QList<Replacement> replaced;
 };
 PlainText plainLetters(QStringView text);
 

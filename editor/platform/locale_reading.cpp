@@ -68,8 +68,10 @@ const MonthNames& monthNamesOf(const QLocale& locale)
 
 int monthFromName(QStringView word, const MonthNames& months)
 {
+    // Letter case folds one character to one, so only names of the word's length can match.
     for (const auto& [name, month] : months.names) {
-        if (!name.isEmpty() && word.compare(name, Qt::CaseInsensitive) == 0)
+        if (name.size() == word.size() && !name.isEmpty() &&
+            word.compare(name, Qt::CaseInsensitive) == 0)
             return month;
     }
     return 0;

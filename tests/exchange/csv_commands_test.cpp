@@ -1,83 +1,29 @@
 // File > Export > CSV... and File > Import > CSV... on the real main window: what goes out comes
-// back the same, the unaccepted edit is settled first, refused rows are reported by line, and a
-// file with nothing to take changes nothing.
+// back the same, the unaccepted edit is settled first, refused rows are reported by line, a
+// file with nothing to take changes nothing, hostile files are refused at once, and a long
+// import shows its progress and can be cancelled.
+#include "csv_commands.h"
 #include "date_text.h"
 #include "form_fixture.h"
+#include "random_events.h"
 
 #include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QStatusBar>
-#include <random>
+#include <QTimer>
+#include <QUndoStack>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 const QString kHeader = u"Title,Start Date,End Date,Place,Notes,Source,Sub Tag\r\n"_s;
-
-// Random events as the list holds them: no outer blanks, dates in their display form, and texts
-// full of what CSV must quote.
-class RandomEvents
-{
-public:
-    explicit RandomEvents(unsigned seed) : random_(seed) {}
-
-    std::vector<TypedEvent> make(int count)
-    {
-        std::vector<TypedEvent> events;
-        for (int i = 0; i < count; ++i) {
-            TypedEvent event{
-                nonEmpty(text(12, false)), date(),        date(), text(10, false), text(40, true),
-                text(10, false),           text(6, false)};
-            if (event.startDate.isEmpty() && event.endDate.isEmpty())
-                event.startDate = u"1850"_s;
-            events.push_back(event);
-        }
-        return events;
-    }
-
-private:
-    int below(int bound) { return static_cast<int>(random_() % static_cast<unsigned>(bound)); }
-
-    QString text(int longest, bool withLineBreaks)
-    {
-        static const QStringList pieces = {u"a"_s, u"Z"_s, u" "_s, u","_s, u";"_s, u"\""_s,
-                                           u"é"_s, u"ß"_s, u"€"_s, u"'"_s, u"7"_s};
-        static const QStringList lineBreaks = {u"\r\n"_s, u"\n"_s};
-        QString text;
-        for (int length = below(longest + 1); length > 0; --length)
-            text += withLineBreaks && below(8) == 0 ? lineBreaks[below(2)]
-                                                    : pieces[below(pieces.size())];
-        return text.trimmed().isEmpty() ? QString() : withoutOuterBlanks(text);
-    }
-
-    static QString withoutOuterBlanks(QString text)
-    {
-        while (text.startsWith(u' '))
-            text.remove(0, 1);
-        while (text.endsWith(u' '))
-            text.chop(1);
-        return text;
-    }
-
-    static QString nonEmpty(const QString& text) { return text.isEmpty() ? u"T"_s : text; }
-
-    QString date()
-    {
-        const int year = 100 + below(1921);
-        switch (below(4)) {
-        case 0:
-            return DisplayDateText(year, 1 + below(12), 1 + below(28));
-        case 1:
-            return DisplayDateText(year, 1 + below(12), 0);
-        case 2:
-            return DisplayDateText(year, 0, 0);
-        default:
-            return {};
-        }
-    }
-
-    std::mt19937 random_;
-};
 
 class CsvCommandsTest : public FormTest
 {
@@ -117,6 +63,31 @@ protected:
     }
 
     QString statusNote() { return form.statusBar()->currentMessage(); }
+
+    // Imports with the progress showing at once and the import held up until it shows; then
+    // clicks Cancel on it, or lets the import go on. True when the progress showed.
+    bool importWithProgress(const QString& filePath, bool cancel)
+    {
+        std::atomic<bool> shown = false;
+        form.csv().progressDelay = std::chrono::milliseconds(0);
+        form.csv().whileImporting = [&shown] {
+            for (int waited = 0; !shown && waited < 10'000; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* progress = form.findChild<QProgressDialog*>(u"importProgress"_s);
+            if (shown || !progress || !progress->isVisible())
+                return;
+            if (cancel)
+                QTest::mouseClick(progress->findChild<QPushButton*>(), Qt::LeftButton);
+            shown = true;
+        });
+        poll.start(5);
+        importFrom(filePath);
+        form.csv().whileImporting = nullptr;
+        return shown;
+    }
 };
 
 TEST_F(CsvCommandsTest, WhatIsExportedImportsAsTheSameEvents)
@@ -239,7 +210,7 @@ TEST_F(CsvCommandsTest, RefusedRowsAreListedInOneMessageByLineAndReason)
 
     EXPECT_EQ(platform.messageTexts(),
               QStringList{u"2 events imported from mixed.csv.\r\r2 rows were not imported:\r"
-                          "line 6: start date '31 Feb 1850' is not a date\r"
+                          "line 6 \"Bad\": start date '31 Feb 1850' is not a date\r"
                           "line 7: no title"_s});
     EXPECT_EQ(form.list().count(), 2);
     EXPECT_TRUE(form.state().FileChanged);
@@ -256,13 +227,14 @@ TEST_F(CsvCommandsTest, AFileWithNothingToImportChangesNothing)
     const Case cases[] = {
         {"OnlyBadRows", (kHeader + u"Bad,31 Feb 1850\r\n,1852\r\n"_s).toUtf8(),
          u"Nothing was imported from nothing.csv.\r\r2 rows were not imported:\r"
-         "line 2: start date '31 Feb 1850' is not a date\rline 3: no title"_s},
+         "line 2 \"Bad\": start date '31 Feb 1850' is not a date\rline 3: no title"_s},
         {"HeaderOnly", kHeader.toUtf8(),
          u"Nothing was imported from nothing.csv.\rThe file holds no events."_s},
         {"NoTitleColumn", "Event,Start Date\r\nBattle,1066\r\n",
          u"Nothing was imported from nothing.csv: its first line has no Title column."_s},
         {"NotText", QByteArray("\x00\x01\x02\xFF", 4),
-         u"Nothing was imported from nothing.csv: its first line has no Title column."_s},
+         u"Nothing was imported from nothing.csv: it is not a text file: its first line holds "
+         "NUL bytes."_s},
     };
     const QString csv = path("nothing.csv");
     for (const Case& c : cases) {
@@ -288,6 +260,79 @@ TEST_F(CsvCommandsTest, AFileThatCannotBeOpenedIsReported)
     EXPECT_TRUE(platform.messages[0].text.startsWith(u"Error: could not open "_s +
                                                      path("missing.csv") + u'\r'));
     EXPECT_FALSE(form.state().FileChanged);
+}
+
+} // namespace
+
+namespace {
+
+// Unsaved work is never put at risk by what the user picks to import.
+TEST_F(CsvCommandsTest, HostileFilesAreRefusedAtOnceAndTheListStaysAsItWas)
+{
+    triggerMenu("mnuNew");
+    openDocument({{u"Battle"_s, u"1066"_s}});
+    form.state().FileChanged = true;
+    ASSERT_EQ(::mkfifo(folder.file("pipe.csv").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", folder.file("zero.csv"));
+    {
+        QFile line(path("line.csv"));
+        ASSERT_TRUE(line.open(QIODevice::WriteOnly));
+        line.write("Title,Start Date\n");
+        const QByteArray commas(1'000'000, ',');
+        for (int megabyte = 0; megabyte < 100; ++megabyte)
+            ASSERT_EQ(line.write(commas), commas.size());
+    }
+    const std::pair<const char*, QString> cases[] = {
+        {"pipe.csv", u"Nothing was imported from pipe.csv: it is a named pipe, not a file."_s},
+        {"zero.csv", u"Nothing was imported from zero.csv: it is a device, not a file."_s},
+        {"line.csv", u"Nothing was imported from line.csv: it is 100.0 MB, and a CSV file to "
+                     "import may be at most 80 MB (a full list of events with long notes takes "
+                     "about 70 MB); please import it in parts."_s},
+    };
+    for (const auto& [name, message] : cases) {
+        SCOPED_TRACE(name);
+        platform.messages.clear();
+        importFrom(path(name));
+        EXPECT_EQ(platform.messageTexts(), QStringList{message});
+        EXPECT_EQ(titles(), QStringList{u"Battle"_s});
+        EXPECT_TRUE(form.state().FileChanged);
+    }
+}
+
+TEST_F(CsvCommandsTest, CancelOnTheProgressOfALongImportChangesNothing)
+{
+    triggerMenu("mnuNew");
+    openDocument({{u"Battle"_s, u"1066"_s}});
+    const QString csv = path("long.csv");
+    writeFile(csv, (kHeader + u"Armistice,11 Nov 1918\r\n"_s).toUtf8());
+
+    EXPECT_TRUE(importWithProgress(csv, true));
+
+    EXPECT_EQ(form.findChild<QProgressDialog*>(u"importProgress"_s), nullptr);
+    EXPECT_EQ(titles(), QStringList{u"Battle"_s});
+    EXPECT_FALSE(form.state().FileChanged);
+    EXPECT_TRUE(platform.messages.isEmpty());
+    EXPECT_EQ(statusNote(), u"Import of long.csv cancelled; nothing was imported."_s);
+    triggerMenu("mnuUndo");
+    EXPECT_EQ(titles(), QStringList{u"Battle"_s});
+}
+
+TEST_F(CsvCommandsTest, ALongImportShowsItsProgressAndEndsAsOneStep)
+{
+    triggerMenu("mnuNew");
+    openDocument({{u"Battle"_s, u"1066"_s}});
+    form.list().sortBy(0, Qt::AscendingOrder);
+    const QString csv = path("long.csv");
+    writeFile(csv, (kHeader + u"Armistice,11 Nov 1918\r\n"_s).toUtf8());
+
+    EXPECT_TRUE(importWithProgress(csv, false));
+
+    EXPECT_EQ(form.findChild<QProgressDialog*>(u"importProgress"_s), nullptr);
+    EXPECT_EQ(titles(), (QStringList{u"Armistice"_s, u"Battle"_s}));
+    EXPECT_TRUE(form.state().FileChanged);
+    EXPECT_EQ(statusNote(), u"1 event imported from long.csv."_s);
+    triggerMenu("mnuUndo");
+    EXPECT_EQ(titles(), QStringList{u"Battle"_s});
 }
 
 } // namespace
