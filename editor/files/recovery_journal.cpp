@@ -102,7 +102,7 @@ void RecoveryJournal::stepTaken(const ListStepRecord& step, bool clean)
     if (step.kind == ListStepRecord::Kind::Resort) {
         // Before a journal starts, its base shows the order.
         if (fd_ >= 0)
-            write(fd_, JournalFormat::stepRecord(step, QDateTime::currentMSecsSinceEpoch()));
+            appendStep(step);
         return;
     }
     if (fd_ < 0) {
@@ -206,16 +206,21 @@ void RecoveryJournal::appendStep(const ListStepRecord& step)
     if (!write(fd_, record))
         return;
     stepBytes_ += record.size();
-    ++changes_;
     switch (step.kind) {
+    case ListStepRecord::Kind::Resort:
+        // Changes nothing, but the order the steps after it find.
+        break;
     case ListStepRecord::Kind::Undo:
         --replayIndex_;
+        ++changes_;
         break;
     case ListStepRecord::Kind::Redo:
         ++replayIndex_;
+        ++changes_;
         break;
     default:
         replayCount_ = ++replayIndex_;
+        ++changes_;
         break;
     }
     if (!syncTimer_.isActive())
