@@ -290,6 +290,14 @@ TEST_F(OpenElsewhereTest, OpenedAnywayItIsSavedAsAnyFile)
     EXPECT_EQ(platform.messages.size(), 1);
     EXPECT_EQ(form.caption(), u"History File  - "_s + path);
     EXPECT_EQ(titlesIn(path), (QStringList{u"Mine"_s, u"Treaty"_s}));
+
+    // The first window's later save does not win silently.
+    holderPlatform.messageAnswers.enqueue(MessageAnswer::Cancel);
+    holder.findChild<QAction*>(u"mnuSave"_s)->trigger();
+    ASSERT_EQ(holderPlatform.messages.size(), 1);
+    EXPECT_EQ(holderPlatform.messages[0].text,
+              u"Irish history.hst was changed by another program since it was opened."_s);
+    EXPECT_EQ(titlesIn(path), (QStringList{u"Mine"_s, u"Treaty"_s}));
 }
 
 TEST_F(OpenElsewhereTest, CancelOpensNothingAndLeavesTheListAsItWas)
