@@ -22,6 +22,7 @@ class FileCommands;
 class FindBar;
 class FoundFilesWindow;
 class HelpCommands;
+class ListColumns;
 class ReportCommands;
 class Reports;
 class PlatformServices;
@@ -106,7 +107,6 @@ private:
     void Form_Resize();
     void createListView(QWidget* surface);
     void layOutSurface(QWidget* panelSurface);
-    void fitColumns();
     void createShortcuts();
     void showEventCount();
     void saveWindowGeometry();
@@ -144,6 +144,8 @@ private:
     FindBar* findBar_ = nullptr;
     std::unique_ptr<RecoveryJournal> journal_;
     std::unique_ptr<WorkRecovery> recovery_;
+    // Gone before the list view, whose columns it fits.
+    std::unique_ptr<ListColumns> columns_;
     QWidget* surface_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QScrollArea* panelArea_ = nullptr;
