@@ -394,5 +394,7 @@ void FileCommands::showRecoveredWork(const QString& path, const FileIdentity& id
     document.view.setCaption(withReadOnlyMark(
         QStringLiteral("Annalex - ") + (path.isEmpty() ? QStringLiteral("newfile.hst") : path)));
     document.view.setStatusText(FileNameOnly(path));
+    if (!path.isEmpty())
+        parts_.selector.setEditText(path);
     document.view.setSaveCommandsEnabled(true);
 }

@@ -499,6 +499,7 @@ TEST_F(RecoveryTest, RandomStepsComeBackAsUnsavedChangesThatUndoToTheFile)
         EXPECT_TRUE(next->isWindowModified());
         EXPECT_EQ(next->state().CurrentFile, path);
         EXPECT_EQ(next->caption(), u"Annalex - "_s + path + u"*"_s);
+        EXPECT_EQ(next->Combo1->currentText(), path);
         // The crashed journal is gone; the recovered work is in the new window's own.
         EXPECT_EQ(journals(), QStringList{QFileInfo(next->journal().path()).fileName()});
 
