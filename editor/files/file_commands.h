@@ -14,6 +14,7 @@ class EditPanel;
 class EventEditing;
 class QAction;
 class QComboBox;
+class QWidget;
 
 struct FileCommandsParts
 {
@@ -21,6 +22,8 @@ struct FileCommandsParts
     EventEditing& editing;
     EditPanel& panel;
     QComboBox& selector;
+    // The event list, which takes the keyboard once a file is opened or a new list started.
+    QWidget& listView;
     QAction& save;
     std::array<QAction*, RecentFiles::kCount> recentEntries;
     std::function<void()> closeWindow;

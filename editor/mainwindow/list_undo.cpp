@@ -277,7 +277,10 @@ int ListUndo::acceptEdit(int position, const EditPanelTexts& texts)
         return acceptEvent(position, StoredEvent({}, texts));
     if (!list.isValidPosition(position))
         return -1;
-    return acceptEvent(position, StoredEvent(list.eventAt(position), texts));
+    HistoryEvent changed = StoredEvent(list.eventAt(position), texts);
+    if (changed.sameContentAs(list.eventAt(position)))
+        return position; // nothing to store, nor to sort
+    return acceptEvent(position, std::move(changed));
 }
 
 int ListUndo::acceptEvent(int position, HistoryEvent event)

@@ -99,8 +99,10 @@ MessageAnswer QtPlatformServices::showMessage(const QString& text, MessageButton
         if (button == box.clickedButton())
             return answer;
     }
-    // Escape or closing the box counts as Cancel where there is one, else as OK.
-    return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+    // Escape or closing the box counts as Cancel where there is one, else as OK or No.
+    if (buttons == MessageButtons::Ok)
+        return MessageAnswer::Ok;
+    return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Cancel;
 }
 
 QString QtPlatformServices::askFolderName(const QString& title, const QString& startFolder)
