@@ -1,6 +1,7 @@
 #include "work_recovery.h"
 
 #include "document_state.h"
+#include "document_view.h"
 #include "event_list_model.h"
 #include "file_commands.h"
 #include "journal_format.h"
@@ -142,7 +143,10 @@ bool WorkRecovery::recover(const JournalContents& work)
     list.appendEvents(work.events);
     list.restoreSorting(base.sorting.column, base.sorting.order, base.sorting.sorted);
     parts_.files.showRecoveredWork(base.path, base.identity, base.readOnly);
-    if (!base.clean) {
+    // A base as its file held it is what the modified marker measures the steps against.
+    if (base.clean) {
+        parts_.document.view.listMatchesFile();
+    } else {
         parts_.journal.carryChanges(base.changesBefore);
         parts_.steps.markUnsaved();
     }
