@@ -3,6 +3,7 @@
 #include "form1.h"
 #include "help_commands.h"
 #include "qt_platform_services.h"
+#include "work_recovery.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -24,9 +25,12 @@ int main(int argc, char* argv[])
     Form1 window(platform);
     platform.setOwner(&window);
     window.showWithSavedGeometry();
-    // Opened once the event loop runs, so that the window stands in its place before any
-    // message about the file is centred on it.
-    if (!file.isEmpty())
-        QTimer::singleShot(0, &window, [&window, file] { window.files().openFile(file); });
+    // Unsaved work left by a crash is offered, and the file named opened, once the event loop
+    // runs, so that the window stands in its place before any message is centred on it.
+    QTimer::singleShot(0, &window, [&window, file] {
+        window.recovery().offerCrashedWork();
+        if (!file.isEmpty())
+            window.files().openFile(file);
+    });
     return QApplication::exec();
 }

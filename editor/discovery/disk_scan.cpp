@@ -59,9 +59,11 @@ DiskScan::~DiskScan()
     }
 }
 
-void DiskScan::LoadFoundFiles()
+QString DiskScan::LoadFoundFiles()
 {
-    parts_.selector.addItems(::LoadFoundFiles(foundFilesPath(parts_.platform.programFolder())));
+    const FoundFilesRead read = ::LoadFoundFiles(foundFilesPath(parts_.platform.programFolder()));
+    parts_.selector.addItems(read.entries);
+    return read.note;
 }
 
 void DiskScan::mnuScan_Click()

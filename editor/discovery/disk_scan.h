@@ -58,8 +58,9 @@ public:
     // closes.
     void stopForClose();
     bool isRunning() const { return worker_ != nullptr; }
-    // Fills the selector from the list the last scan kept.
-    void LoadFoundFiles();
+    // Fills the selector from the list the last scan kept. Returns what was left out of it and
+    // why, or "".
+    QString LoadFoundFiles();
 
 signals:
     void runningChanged(bool running);

@@ -1,6 +1,7 @@
 #include "found_files.h"
 
 #include "code_page.h"
+#include "regular_file.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -20,23 +21,57 @@ QString decodedList(const QByteArray& bytes)
     return utf8.hasError() ? CodePage::toUnicode(bytes) : text;
 }
 
+// The lines of the file without their line ends, and how many were too long to be a path.
+struct Lines
+{
+    QByteArray kept;
+    int tooLong = 0;
+};
+
+Lines linesNoLongerThanAPath(QByteArrayView bytes)
+{
+    Lines lines;
+    lines.kept.reserve(bytes.size());
+    while (!bytes.isEmpty()) {
+        qsizetype end = bytes.indexOf('\n');
+        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+        QByteArrayView line = bytes.first(end < 0 ? bytes.size() : end);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.size() > kMaxPathBytes) {
+            ++lines.tooLong;
+        } else {
+            lines.kept.append(line);
+            lines.kept.append('\n');
+        }
+        bytes = bytes.sliced(next);
+    }
+    return lines;
+}
+
 } // namespace
 
-QStringList LoadFoundFiles(const QString& path)
+FoundFilesRead LoadFoundFiles(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QString text = decodedList(file.readAll());
-    QStringList entries = text.split(u'\n');
+    const SmallFile file = readSmallRegularFile(path, kMaxFoundFilesBytes);
+    const QString name = QStringLiteral("diskfiles.txt");
+    if (file.kind != FileKind::Regular)
+        return {{}, unreadFileNote(name, file.kind, kMaxFoundFilesBytes)};
+    const Lines lines = linesNoLongerThanAPath(file.bytes);
+    FoundFilesRead read;
+    read.entries = decodedList(lines.kept).split(u'\n');
     // The line end of the last line is no start of another.
-    if (entries.constLast().isEmpty())
-        entries.removeLast();
-    for (QString& entry : entries) {
-        if (entry.endsWith(u'\r'))
-            entry.chop(1);
+    read.entries.removeLast();
+    if (lines.tooLong > 0) {
+        read.note =
+            lines.tooLong == 1
+                ? QStringLiteral("1 line of %1 was left out: it is longer than any path.").arg(name)
+                : QStringLiteral("%1 lines of %2 were left out: they are longer than any "
+                                 "path.")
+                      .arg(lines.tooLong)
+                      .arg(name);
     }
-    return entries;
+    return read;
 }
 
 bool SaveFoundFiles(const QString& path, const QStringList& entries)

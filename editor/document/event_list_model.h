@@ -91,6 +91,13 @@ public:
     // Leaves the rows in their order and no longer sorts them on a change of column or
     // direction.
     void switchSortingOff() { sorted_ = false; }
+    // Takes the sorting a list had, its rows already in the order it gave them.
+    void restoreSorting(int column, Qt::SortOrder order, bool sorted)
+    {
+        sortColumn_ = column;
+        sortOrder_ = order;
+        sorted_ = sorted;
+    }
 
 private:
     // Each row's rank in a column's order, rows whose texts compare equal sharing one; kept in

@@ -120,6 +120,7 @@ void FileCommands::mnuNew_Click()
     DocumentContext& document = parts_.document;
     document.list.removeAllRows();
     document.state.CurrentFile.clear();
+    opened_.forget();
     document.view.setCaption(QStringLiteral("Annalex - newfile.hst"));
     parts_.editing.ClearEditFields();
     document.view.setSaveCommandsEnabled(true);
@@ -135,14 +136,14 @@ void FileCommands::mnuOpen_Click()
     // Changes are dropped, and the panel emptied, only once a file has been chosen, so a
     // cancelled dialog changes nothing.
     const QString path = askFileName(QStringLiteral("Open"), false);
-    if (path.isEmpty())
+    if (path.isEmpty() || !opened_.askHowToOpen(parts_.document.platform, path))
         return;
     loadChosenFile(path);
 }
 
 void FileCommands::openFile(const QString& path)
 {
-    if (!leaveCurrentFile())
+    if (!prepareToOpen(path))
         return;
     UpdateRecentFiles(1);
     loadChosenFile(path);
@@ -154,11 +155,13 @@ void FileCommands::loadChosenFile(const QString& path)
     document.state.FileChanged = false;
     document.state.DetailsSaved = true;
     parts_.editing.ClearEditFields();
-    if (!LoadHistoryFile(document, path))
+    const bool loaded = LoadHistoryFile(document, path);
+    watchLoadedFile(loaded, path);
+    if (!loaded)
         return;
     const QString& currentFile = document.state.CurrentFile;
     document.view.setStatusText(FileNameOnly(currentFile));
-    document.view.setCaption(QStringLiteral("History File  - ") + currentFile);
+    document.view.setCaption(withReadOnlyMark(QStringLiteral("History File  - ") + currentFile));
     // The path keeps its letter case: the selector may open it again.
     parts_.selector.setEditText(currentFile);
     parts_.listView.setFocus();
@@ -174,9 +177,11 @@ void FileCommands::mnuSave_Click()
         mnuSaveAs_Click();
         return;
     }
+    if (!mayOverwriteCurrentFile())
+        return;
     switch (askBeforeLeavingOutUnreadPart(currentFile)) {
     case LeavingOutAnswer::Overwrite:
-        SaveHistoryFile(parts_.document, currentFile);
+        saveTo(currentFile);
         break;
     case LeavingOutAnswer::SaveElsewhere:
         mnuSaveAs_Click();
@@ -209,6 +214,14 @@ FileCommands::LeavingOutAnswer FileCommands::askBeforeLeavingOutUnreadPart(const
     }
 }
 
+bool FileCommands::saveTo(const QString& path)
+{
+    if (!SaveHistoryFile(parts_.document, path))
+        return false;
+    opened_.saved(path);
+    return true;
+}
+
 bool FileCommands::mnuSaveAs_Click()
 {
     return saveAs() == SaveOutcome::Saved;
@@ -232,7 +245,7 @@ FileCommands::SaveOutcome FileCommands::saveAs()
             break;
     }
     document.state.CurrentFile = path;
-    const bool saved = SaveHistoryFile(document, path);
+    const bool saved = saveTo(path);
     document.view.setStatusText(FileNameOnly(path));
     document.view.setCaption(QStringLiteral("Annalex - ") + path);
     return saved ? SaveOutcome::Saved : SaveOutcome::Failed;
@@ -275,17 +288,23 @@ bool FileCommands::Form_Unload()
     if (!leaveCurrentFile())
         return false;
     UpdateRecentFiles(1);
+    // A closed window edits nothing: another may open its file unasked.
+    opened_.forget();
     return true;
 }
 
 void FileCommands::mnuPreviousFiles_Click(int index)
 {
-    if (index < 0 || index >= RecentFiles::kCount || !leaveCurrentFile())
+    if (index < 0 || index >= RecentFiles::kCount)
+        return;
+    const QString path = parts_.recentEntries[index]->data().toString();
+    if (!prepareToOpen(path))
         return;
     UpdateRecentFiles(1);
     PlatformServices& platform = parts_.document.platform;
     platform.setWaitPointer(true);
-    LoadHistoryFile(parts_.document, parts_.recentEntries[index]->data().toString());
+    watchLoadedFile(LoadHistoryFile(parts_.document, path), path);
+    markReadOnly();
     platform.setWaitPointer(false);
     parts_.listView.setFocus();
 }
@@ -304,7 +323,7 @@ void FileCommands::Combo1_Click()
 
 bool FileCommands::openFoundFile(const QString& path)
 {
-    if (!leaveCurrentFile())
+    if (!(path.isEmpty() ? leaveCurrentFile() : prepareToOpen(path)))
         return false;
     DocumentContext& document = parts_.document;
     bool loaded = false;
@@ -314,6 +333,8 @@ bool FileCommands::openFoundFile(const QString& path)
     } else {
         parts_.editing.ClearEditFields();
         loaded = LoadHistoryFile(document, path);
+        watchLoadedFile(loaded, path);
+        markReadOnly();
         if (loaded) {
             parts_.editing.SetEditMode(EditModeIdle);
             document.view.setStatusText(FileNameOnly(document.state.CurrentFile));
@@ -322,4 +343,106 @@ bool FileCommands::openFoundFile(const QString& path)
     }
     parts_.panel.TitleEd->setFocus();
     return loaded;
+}
+
+bool FileCommands::prepareToOpen(const QString& path)
+{
+    if (!opened_.askHowToOpen(parts_.document.platform, path))
+        return false;
+    if (leaveCurrentFile())
+        return true;
+    opened_.cancelOpening();
+    return false;
+}
+
+void FileCommands::watchLoadedFile(bool loaded, const QString& path)
+{
+    // A library that could not be loaded changed nothing; a file that did not load as a
+    // history file is not the list's, and Save stays disabled for it.
+    if (!loaded)
+        opened_.cancelOpening();
+    else if (parts_.save.isEnabled())
+        opened_.opened(path);
+    else
+        opened_.forget();
+}
+
+QString FileCommands::withReadOnlyMark(const QString& caption) const
+{
+    return opened_.mode() == OpenedFile::Mode::ReadOnly ? caption + QStringLiteral(" (read-only)")
+                                                        : caption;
+}
+
+// The caption that loading set, marked when the file was opened read-only.
+void FileCommands::markReadOnly()
+{
+    if (opened_.mode() == OpenedFile::Mode::ReadOnly)
+        parts_.document.view.setCaption(
+            withReadOnlyMark(QStringLiteral("Annalex - ") + parts_.document.state.CurrentFile));
+}
+
+bool FileCommands::mayOverwriteCurrentFile()
+{
+    const QString& path = parts_.document.state.CurrentFile;
+    PlatformServices& platform = parts_.document.platform;
+    if (opened_.mode() == OpenedFile::Mode::ReadOnly) {
+        platform.showMessage(FileNameOnly(path) +
+                             QStringLiteral(" was opened read-only: it is open for editing "
+                                            "elsewhere.\rUse Save As... to save your changes "
+                                            "under another name."));
+        return false;
+    }
+    if (!opened_.changedOnDisk(path))
+        return true;
+    switch (platform.showMessage(
+        FileNameOnly(path) + QStringLiteral(" was changed by another program since it was opened."),
+        MessageButtons::OverwriteSaveAsCancel, MessageAnswer::Cancel)) {
+    case MessageAnswer::Overwrite:
+        return true;
+    case MessageAnswer::SaveAs:
+        mnuSaveAs_Click();
+        return false;
+    default:
+        return false;
+    }
+}
+
+void FileCommands::offerReload()
+{
+    const DocumentState& state = parts_.document.state;
+    // Typing in the panel that was not accepted would be lost too.
+    if (state.FileChanged || !state.DetailsSaved || !opened_.takeChangeToOffer(state.CurrentFile))
+        return;
+    const QString path = state.CurrentFile;
+    if (parts_.document.platform.showMessage(
+            FileNameOnly(path) + QStringLiteral(" was changed by another program.\rReload it?"),
+            MessageButtons::YesNo, MessageAnswer::Yes) != MessageAnswer::Yes)
+        return;
+    opened_.reopenAsBefore();
+    loadChosenFile(path);
+}
+
+bool FileCommands::leaveForRecoveredWork(const QString& path, bool readOnly)
+{
+    if (!(path.isEmpty() || readOnly ? leaveCurrentFile() : prepareToOpen(path)))
+        return false;
+    UpdateRecentFiles(1);
+    return true;
+}
+
+void FileCommands::showRecoveredWork(const QString& path, const FileIdentity& identity,
+                                     bool readOnly)
+{
+    DocumentContext& document = parts_.document;
+    document.state.CurrentFile = path;
+    document.state.SelectedIndex = -1;
+    opened_.adopt(path, identity, readOnly);
+    parts_.editing.ClearEditFields();
+    parts_.editing.SetEditMode(EditModeIdle);
+    document.view.setCaption(withReadOnlyMark(
+        QStringLiteral("Annalex - ") + (path.isEmpty() ? QStringLiteral("newfile.hst") : path)));
+    document.view.setStatusText(FileNameOnly(path));
+    if (!path.isEmpty())
+        parts_.selector.setEditText(path);
+    document.view.setSaveCommandsEnabled(true);
 }

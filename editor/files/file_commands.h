@@ -3,6 +3,7 @@
 #pragma once
 
 #include "history_file.h"
+#include "opened_file.h"
 #include "recent_files.h"
 
 #include <QObject>
@@ -57,6 +58,18 @@ public:
     // 1 records the current file, 2 shows the recorded files in the File menu.
     void UpdateRecentFiles(int mode);
 
+    // Recovered work takes the list's place as an opened file does, after the same prompts:
+    // false when they called it off. `path` is the file the work belongs to, "" for a new list.
+    bool leaveForRecoveredWork(const QString& path, bool readOnly);
+    // Shows the recovered work, now in the list, as an opened file is shown, watching its file
+    // as it stood when the work began.
+    void showRecoveredWork(const QString& path, const FileIdentity& identity, bool readOnly);
+
+    // The window came to the front: when another program changed the file while the list holds
+    // no unsaved change, offers to load it again.
+    void offerReload();
+    const OpenedFile& openedFile() const { return opened_; }
+
     // Set by the disk scan while it puts a found path into the selector's text.
     bool SuppressComboClick = false;
 
@@ -88,9 +101,21 @@ private:
     LeavingOutAnswer askBeforeLeavingOutUnreadPart(const QString& path);
     QString askFileName(const QString& title, bool forSaving);
     void loadChosenFile(const QString& path);
+    // Asks how to open `path` when it is open for editing elsewhere, then runs the opening of
+    // a command that leaves the current file; false when either was called off.
+    bool prepareToOpen(const QString& path);
+    // After loading: watches the file when it opened as a history file, else forgets it.
+    void watchLoadedFile(bool loaded, const QString& path);
+    void markReadOnly();
+    // False when the file must not be saved over: it was opened read-only, or another program
+    // changed it and the user did not choose to overwrite it (Save As may have run instead).
+    bool mayOverwriteCurrentFile();
+    bool saveTo(const QString& path);
+    QString withReadOnlyMark(const QString& caption) const;
 
     FileCommandsParts parts_;
     RecentFiles recentFiles_;
+    OpenedFile opened_;
     // The file dialog remembers its file name from one use to the next.
     QString dialogFileName_;
 };

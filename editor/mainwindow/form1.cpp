@@ -17,10 +17,12 @@
 #include "images.h"
 #include "list_columns.h"
 #include "platform_services.h"
+#include "recovery_journal.h"
 #include "report_commands.h"
 #include "reports.h"
 #include "timeline_commands.h"
 #include "timeline_view.h"
+#include "work_recovery.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -159,7 +161,10 @@ Form1::Form1(PlatformServices& platform, QWidget* parent) : QMainWindow(parent),
            twipsToPixels(FormDesign::kWindowHeight, logicalDpi()));
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    listUndo_.setObserver(nullptr);
+}
 
 void Form1::createListView(QWidget* surface)
 {
@@ -438,6 +443,11 @@ void Form1::createCommands()
                                recentEntries, [this] { close(); }},
                               this);
     new HistoryFileDrops(*this, *files_);
+    journal_ = std::make_unique<RecoveryJournal>(
+        RecoveryJournalParts{platform_, list_, state_, files_->openedFile(), *this});
+    listUndo_.setObserver(journal_.get());
+    recovery_ = std::make_unique<WorkRecovery>(WorkRecoveryParts{
+        DocumentContext{list_, state_, *this, platform_, library_}, *files_, listUndo_, *journal_});
     csv_ = new CsvCommands(DocumentContext{list_, state_, *this, platform_, library_}, *editing_,
                            listUndo_, *panel_, this);
     reports_ = std::make_unique<Reports>(list_, *panel_, state_, *this, platform_);
@@ -577,6 +587,14 @@ void Form1::closeEvent(QCloseEvent* event)
     }
 }
 
+void Form1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Back at the front: the file may have been changed meanwhile by another program.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        files_->offerReload();
+}
+
 void Form1::saveWindowGeometry()
 {
     const QRect frame = frameGeometry();
@@ -662,7 +680,11 @@ void Form1::Form_Initialize()
     state_.CurrentFile.clear();
     setSaveCommandsEnabled(false);
     files_->UpdateRecentFiles(2);
-    scan_->LoadFoundFiles();
+    // What was left out of the files read at start-up, and why.
+    QStringList notes = {platform_.settingsNote(), scan_->LoadFoundFiles()};
+    notes.removeAll(QString());
+    if (!notes.isEmpty())
+        showStatusNote(notes.join(u' '));
     // Filling the list picks its first entry; the selector starts by asking for a choice.
     Combo1->setEditText(QStringLiteral("Select File"));
 }

@@ -37,6 +37,8 @@ class QScrollArea;
 class QSplitter;
 class QToolBar;
 class QTreeView;
+class RecoveryJournal;
+class WorkRecovery;
 
 class Form1 : public QMainWindow, public DocumentView
 {
@@ -63,6 +65,8 @@ public:
     EventFilterModel& filter() { return headings_; }
     FindBar& findBar() { return *findBar_; }
     TimelineCommands& timeline() { return *timeline_; }
+    RecoveryJournal& journal() { return *journal_; }
+    WorkRecovery& recovery() { return *recovery_; }
     // The list's one selection: its current row is the event in the edit panel.
     EventSelectionModel& selection() { return *selection_; }
 
@@ -100,6 +104,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -151,6 +156,8 @@ private:
     std::unique_ptr<ColumnSorting> sorting_;
     FindBar* findBar_ = nullptr;
     TimelineCommands* timeline_ = nullptr;
+    std::unique_ptr<RecoveryJournal> journal_;
+    std::unique_ptr<WorkRecovery> recovery_;
     // Gone before the list view, whose columns it fits.
     std::unique_ptr<ListColumns> columns_;
     QWidget* surface_ = nullptr;

@@ -228,8 +228,19 @@ ListUndo::ListUndo(EventListModel& list, QObject* parent) : QObject(parent), con
     // A list filled anew (a new, opened or reloaded file) has no steps to take back.
     connect(&list, &EventListModel::modelReset, &stack_, &QUndoStack::clear);
     connect(&list, &EventListModel::layoutChanged, this, [this] {
-        if (!context_.stepRunning)
-            ++context_.resorts;
+        if (context_.stepRunning)
+            return;
+        ++context_.resorts;
+        if (observer_ && !takingStep_) {
+            ListStepRecord resort;
+            resort.kind = ListStepRecord::Kind::Resort;
+            resort.sorting = sorting();
+            observer_->stepTaken(resort, stack_.isClean());
+        }
+    });
+    connect(&stack_, &QUndoStack::cleanChanged, this, [this](bool clean) {
+        if (observer_ && !takingStep_)
+            observer_->cleanChanged(clean);
     });
 }
 
@@ -239,51 +250,169 @@ ListUndo::~ListUndo()
     stack_.blockSignals(true);
 }
 
+ListSorting ListUndo::sorting() const
+{
+    const EventListModel& list = context_.list;
+    return {list.sortColumn(), list.sortOrder(), list.isSorted()};
+}
+
+// `step` changes the list and returns the position it leaves shown, which is returned.
+template <typename Step> int ListUndo::takeStep(ListStepRecord record, Step step)
+{
+    record.sorting = sorting();
+    if (observer_)
+        observer_->stepStarting(stack_.isClean());
+    takingStep_ = true;
+    record.shownPosition = step();
+    takingStep_ = false;
+    if (observer_)
+        observer_->stepTaken(record, stack_.isClean());
+    return record.shownPosition;
+}
+
 int ListUndo::acceptEdit(int position, const EditPanelTexts& texts)
 {
-    EventListModel& list = context_.list;
+    const EventListModel& list = context_.list;
     if (position == -1)
-        stack_.push(new AddStep(context_, StoredEvent({}, texts)));
-    else if (!list.isValidPosition(position))
+        return acceptEvent(position, StoredEvent({}, texts));
+    if (!list.isValidPosition(position))
         return -1;
-    else if (HistoryEvent changed = StoredEvent(list.eventAt(position), texts);
-             changed.sameContentAs(list.eventAt(position)))
+    HistoryEvent changed = StoredEvent(list.eventAt(position), texts);
+    if (changed.sameContentAs(list.eventAt(position)))
         return position; // nothing to store, nor to sort
-    else
-        stack_.push(new ChangeStep(context_, position, std::move(changed)));
-    return shownPosition(stack_.index() - 1);
+    return acceptEvent(position, std::move(changed));
+}
+
+int ListUndo::acceptEvent(int position, HistoryEvent event)
+{
+    ListStepRecord record;
+    record.kind = ListStepRecord::Kind::Accept;
+    record.position = position;
+    if (position != -1)
+        record.before = context_.list.eventAt(position);
+    record.events = {event};
+    return takeStep(std::move(record), [&] {
+        if (position == -1)
+            stack_.push(new AddStep(context_, std::move(event)));
+        else
+            stack_.push(new ChangeStep(context_, position, std::move(event)));
+        return shownPosition(stack_.index() - 1);
+    });
 }
 
 void ListUndo::deleteEvent(int position)
 {
-    if (context_.list.isValidPosition(position))
+    if (!context_.list.isValidPosition(position))
+        return;
+    ListStepRecord record;
+    record.kind = ListStepRecord::Kind::Delete;
+    record.position = position;
+    record.before = context_.list.eventAt(position);
+    takeStep(std::move(record), [&] {
         stack_.push(new DeleteStep(context_, position));
+        return -1;
+    });
 }
 
 void ListUndo::importEvents(std::vector<HistoryEvent> events)
 {
-    if (!events.empty())
+    if (events.empty())
+        return;
+    ListStepRecord record;
+    record.kind = ListStepRecord::Kind::Import;
+    record.events = events;
+    takeStep(std::move(record), [&] {
         stack_.push(new ImportStep(context_, std::move(events)));
+        return -1;
+    });
 }
 
 int ListUndo::undo()
 {
     if (!stack_.canUndo())
         return -1;
-    stack_.undo();
-    return shownPosition(stack_.index());
+    ListStepRecord record;
+    record.kind = ListStepRecord::Kind::Undo;
+    return takeStep(std::move(record), [this] {
+        stack_.undo();
+        return shownPosition(stack_.index());
+    });
 }
 
 int ListUndo::redo()
 {
     if (!stack_.canRedo())
         return -1;
-    stack_.redo();
-    return shownPosition(stack_.index() - 1);
+    ListStepRecord record;
+    record.kind = ListStepRecord::Kind::Redo;
+    return takeStep(std::move(record), [this] {
+        stack_.redo();
+        return shownPosition(stack_.index() - 1);
+    });
 }
 
 int ListUndo::shownPosition(int step) const
 {
     const auto* taken = static_cast<const ListStep*>(stack_.command(step));
     return context_.list.positionOfRow(taken->shownRow());
+}
+
+// The list sorted as the step found it. Sorting a list of fewer than two rows moves nothing and
+// tells nothing, so a step may find the list sorted where no re-sort was recorded.
+void ListUndo::sortAs(const ListSorting& wanted)
+{
+    EventListModel& list = context_.list;
+    if (wanted.sorted) {
+        if (sorting() != wanted)
+            list.sortBy(wanted.column, wanted.order);
+        return;
+    }
+    list.switchSortingOff();
+    list.setSortColumn(wanted.column);
+    list.setSortOrder(wanted.order);
+}
+
+// The event a change or a deletion found at its position.
+bool ListUndo::findsItsEvent(const ListStepRecord& step) const
+{
+    const EventListModel& list = context_.list;
+    if (step.position == -1)
+        return !step.before;
+    return list.isValidPosition(step.position) && step.before &&
+           sameEvent(list.eventAt(step.position), *step.before);
+}
+
+bool ListUndo::replay(const ListStepRecord& step)
+{
+    using Kind = ListStepRecord::Kind;
+    if (step.kind == Kind::Resort) {
+        if (step.sorting.sorted)
+            context_.list.sortBy(step.sorting.column, step.sorting.order);
+        else
+            sortAs(step.sorting);
+        return true;
+    }
+    sortAs(step.sorting);
+    switch (step.kind) {
+    case Kind::Accept:
+        return step.events.size() == 1 && findsItsEvent(step) &&
+               acceptEvent(step.position, step.events.front()) == step.shownPosition;
+    case Kind::Delete:
+        if (step.position == -1 || !findsItsEvent(step))
+            return false;
+        deleteEvent(step.position);
+        return true;
+    case Kind::Import:
+        if (step.events.empty())
+            return false;
+        importEvents(step.events);
+        return true;
+    case Kind::Undo:
+        return stack_.canUndo() && undo() == step.shownPosition;
+    case Kind::Redo:
+        return stack_.canRedo() && redo() == step.shownPosition;
+    case Kind::Resort:
+        break;
+    }
+    return false;
 }

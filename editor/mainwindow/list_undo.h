@@ -4,6 +4,7 @@
 #pragma once
 
 #include "event_list_model.h"
+#include "list_step_record.h"
 
 #include <QObject>
 #include <QUndoStack>
@@ -22,13 +23,18 @@ struct ListStepContext
     bool stepRunning = false;
 };
 
-class ListUndo : public QObject
+class ListUndo : public QObject, public ListStepPlayer
 {
     Q_OBJECT
 
 public:
     explicit ListUndo(EventListModel& list, QObject* parent = nullptr);
     ~ListUndo() override;
+
+    // ListStepPlayer
+    void setObserver(ListStepObserver* observer) override { observer_ = observer; }
+    bool replay(const ListStepRecord& step) override;
+    void markUnsaved() override { stack_.resetClean(); }
 
     QUndoStack& stack() { return stack_; }
 
@@ -47,8 +53,17 @@ public:
     int redo();
 
 private:
+    int acceptEvent(int position, HistoryEvent event);
     int shownPosition(int step) const;
+    ListSorting sorting() const;
+    // Runs a step, telling the observer before and after.
+    template <typename Step> int takeStep(ListStepRecord record, Step step);
+    void sortAs(const ListSorting& wanted);
+    bool findsItsEvent(const ListStepRecord& step) const;
 
     ListStepContext context_;
     QUndoStack stack_;
+    ListStepObserver* observer_ = nullptr;
+    // While a step runs, the observer hears of it as a step, not as a change of cleanness.
+    bool takingStep_ = false;
 };

@@ -13,8 +13,13 @@ enum class MessageButtons
     OkCancel,
     YesNo,
     YesNoCancel,
-    // "Overwrite", "Save As..." and "Cancel", for a save that would lose what a file holds.
-    OverwriteSaveAsCancel
+    // Before a save over a file that changed since it was opened, or that holds more than the
+    // list read from it.
+    OverwriteSaveAsCancel,
+    // Before opening a file that is open for editing elsewhere.
+    OpenAnywayReadOnlyCancel,
+    // About unsaved work left by a program that did not close.
+    RecoverDiscard
 };
 enum class MessageAnswer
 {
@@ -23,7 +28,11 @@ enum class MessageAnswer
     Yes,
     No,
     Overwrite,
-    SaveAs
+    SaveAs,
+    OpenAnyway,
+    ReadOnly,
+    Recover,
+    Discard
 };
 
 struct FileDialogOptions
@@ -65,6 +74,9 @@ public:
     // The folder chosen, starting from `startFolder`, or "" when the dialog was cancelled.
     virtual QString askFolderName(const QString& title, const QString& startFolder) = 0;
 
+    // Why the settings store is not used this time (its file is no regular file of a sane
+    // size), or "" when it is: reading then gives the defaults and writing stores nothing.
+    virtual QString settingsNote() = 0;
     virtual QString readSetting(const QString& application, const QString& section,
                                 const QString& key, const QString& defaultValue) = 0;
     // False when the value could not be stored.
@@ -88,6 +100,8 @@ public:
     // Where the files that come with the program (the help page) are: its data folder once
     // installed, else the folder of the program file.
     virtual QString programFileFolder() = 0;
+    // The per-user folder where unsaved work is journaled against a crash; it may not exist yet.
+    virtual QString recoveryFolder() = 0;
 
     virtual void setWaitPointer(bool waiting) = 0;
 };

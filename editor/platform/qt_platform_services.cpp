@@ -1,6 +1,7 @@
 #include "qt_platform_services.h"
 
 #include "html_printing.h"
+#include "regular_file.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -19,38 +20,54 @@
 
 namespace {
 
-// Each answer's button, with the text and role of its own where it has no standard one.
-struct AnswerButton
+// The buttons of a set, in the order they are added.
+QList<MessageAnswer> answersOf(MessageButtons buttons)
 {
-    MessageAnswer answer;
-    QMessageBox::StandardButton standard;
-    const char* text = nullptr;
-    QMessageBox::ButtonRole role = QMessageBox::InvalidRole;
-};
-
-QList<AnswerButton> buttonsOf(MessageButtons buttons)
-{
-    const AnswerButton ok{MessageAnswer::Ok, QMessageBox::Ok};
-    const AnswerButton cancel{MessageAnswer::Cancel, QMessageBox::Cancel};
-    const AnswerButton yes{MessageAnswer::Yes, QMessageBox::Yes};
-    const AnswerButton no{MessageAnswer::No, QMessageBox::No};
+    using enum MessageAnswer;
     switch (buttons) {
     case MessageButtons::Ok:
-        return {ok};
+        return {Ok};
     case MessageButtons::OkCancel:
-        return {ok, cancel};
+        return {Ok, Cancel};
     case MessageButtons::YesNo:
-        return {yes, no};
+        return {Yes, No};
     case MessageButtons::YesNoCancel:
-        return {yes, no, cancel};
+        return {Yes, No, Cancel};
     case MessageButtons::OverwriteSaveAsCancel:
-        return {
-            {MessageAnswer::Overwrite, QMessageBox::NoButton, "Overwrite",
-             QMessageBox::DestructiveRole},
-            {MessageAnswer::SaveAs, QMessageBox::NoButton, "Save As...", QMessageBox::AcceptRole},
-            cancel};
+        return {Overwrite, SaveAs, Cancel};
+    case MessageButtons::OpenAnywayReadOnlyCancel:
+        return {OpenAnyway, ReadOnly, Cancel};
+    case MessageButtons::RecoverDiscard:
+        return {Recover, Discard};
     }
-    return {ok};
+    return {Ok};
+}
+
+QAbstractButton* addButton(QMessageBox& box, MessageAnswer answer)
+{
+    switch (answer) {
+    case MessageAnswer::Ok:
+        return box.addButton(QMessageBox::Ok);
+    case MessageAnswer::Cancel:
+        return box.addButton(QMessageBox::Cancel);
+    case MessageAnswer::Yes:
+        return box.addButton(QMessageBox::Yes);
+    case MessageAnswer::No:
+        return box.addButton(QMessageBox::No);
+    case MessageAnswer::Overwrite:
+        return box.addButton(QStringLiteral("&Overwrite"), QMessageBox::DestructiveRole);
+    case MessageAnswer::SaveAs:
+        return box.addButton(QStringLiteral("Save &As..."), QMessageBox::AcceptRole);
+    case MessageAnswer::OpenAnyway:
+        return box.addButton(QStringLiteral("Open &Anyway"), QMessageBox::AcceptRole);
+    case MessageAnswer::ReadOnly:
+        return box.addButton(QStringLiteral("Open &Read-Only"), QMessageBox::AcceptRole);
+    case MessageAnswer::Recover:
+        return box.addButton(QStringLiteral("&Recover"), QMessageBox::AcceptRole);
+    case MessageAnswer::Discard:
+        return box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
+    }
+    return nullptr;
 }
 
 // The pages drawn at 96 pixels to the inch, scaled to the printer's resolution.
@@ -79,23 +96,26 @@ bool isWritableFolder(const QString& folder)
 
 } // namespace
 
+void QtPlatformServices::setOwner(QWidget* owner)
+{
+    owner_ = owner;
+}
+
 MessageAnswer QtPlatformServices::showMessage(const QString& text, MessageButtons buttons,
                                               MessageAnswer defaultAnswer, const QString& title)
 {
     QMessageBox box(QMessageBox::NoIcon, title, QString(text).replace(u'\r', u'\n'),
                     QMessageBox::NoButton, owner_);
     QList<std::pair<QAbstractButton*, MessageAnswer>> answers;
-    for (const AnswerButton& button : buttonsOf(buttons)) {
-        QPushButton* added = button.text
-                                 ? box.addButton(QString::fromLatin1(button.text), button.role)
-                                 : box.addButton(button.standard);
-        answers.append({added, button.answer});
-        if (button.answer == defaultAnswer)
-            box.setDefaultButton(added);
+    for (const MessageAnswer answer : answersOf(buttons)) {
+        QAbstractButton* button = addButton(box, answer);
+        answers.append({button, answer});
+        if (answer == defaultAnswer)
+            box.setDefaultButton(qobject_cast<QPushButton*>(button));
     }
     box.exec();
     for (const auto& [button, answer] : answers) {
-        if (box.clickedButton() == button)
+        if (button == box.clickedButton())
             return answer;
     }
     // Escape or closing the box counts as Cancel where there is one, else as OK or No.
@@ -133,17 +153,48 @@ QString QtPlatformServices::askSaveFileName(const FileDialogOptions& options)
     return askFileName(options, true);
 }
 
+// The store's file, where QSettings keeps it for this organisation and application. It is named
+// here so that it can be looked at before QSettings opens it.
+QString QtPlatformServices::settingsFile(const QString& application)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + u'/' +
+           applicationTitle() + u'/' + application + QStringLiteral(".conf");
+}
+
+// A FIFO in the file's place would block QSettings for good, and a huge file would hold up
+// every read; the store is then left alone for the run, with a note.
+bool QtPlatformServices::settingsUsable(const QString& application)
+{
+    const QString file = settingsFile(application);
+    const FileKind kind = regularFileKind(file, kMaxSettingsBytes);
+    if (kind == FileKind::Missing || kind == FileKind::Regular)
+        return true;
+    if (settingsNote_.isEmpty())
+        settingsNote_ = unreadFileNote(file, kind, kMaxSettingsBytes);
+    return false;
+}
+
+QString QtPlatformServices::settingsNote()
+{
+    settingsUsable(applicationTitle());
+    return settingsNote_;
+}
+
 QString QtPlatformServices::readSetting(const QString& application, const QString& section,
                                         const QString& key, const QString& defaultValue)
 {
-    QSettings settings(applicationTitle(), application);
+    if (!settingsUsable(application))
+        return defaultValue;
+    const QSettings settings(settingsFile(application), QSettings::IniFormat);
     return settings.value(section + u'/' + key, defaultValue).toString();
 }
 
 bool QtPlatformServices::writeSetting(const QString& application, const QString& section,
                                       const QString& key, const QString& value)
 {
-    QSettings settings(applicationTitle(), application);
+    if (!settingsUsable(application))
+        return false;
+    QSettings settings(settingsFile(application), QSettings::IniFormat);
     settings.setValue(section + u'/' + key, value);
     settings.sync();
     return settings.status() == QSettings::NoError;
@@ -205,6 +256,11 @@ QString QtPlatformServices::programFolder()
 QString QtPlatformServices::userDataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+QString QtPlatformServices::recoveryFolder()
+{
+    return userDataFolder() + QStringLiteral("/recovery");
 }
 
 QString QtPlatformServices::programFileFolder()

@@ -51,6 +51,11 @@ QString ScriptedPlatformServices::settingKey(const QString& application, const Q
     return application + u'/' + section + u'/' + key;
 }
 
+QString ScriptedPlatformServices::settingsNote()
+{
+    return settingsNoteText;
+}
+
 QString ScriptedPlatformServices::readSetting(const QString& application, const QString& section,
                                               const QString& key, const QString& defaultValue)
 {
@@ -110,6 +115,12 @@ QString ScriptedPlatformServices::userDataFolder()
 QString ScriptedPlatformServices::programFileFolder()
 {
     return programFileFolderPath.isEmpty() ? programFolder_ : programFileFolderPath;
+}
+
+QString ScriptedPlatformServices::recoveryFolder()
+{
+    return recoveryFolderPath.isEmpty() ? programFolder_ + QStringLiteral("/recovery")
+                                        : recoveryFolderPath;
 }
 
 void ScriptedPlatformServices::setWaitPointer(bool waiting)

@@ -45,6 +45,10 @@ public:
     bool settingsWritable = true;
     // Where the program file stands; the program folder unless set.
     QString programFileFolderPath;
+    // Why the settings store is not used; "" when it is.
+    QString settingsNoteText;
+    // Where unsaved work is journaled; "recovery" in the program folder unless set.
+    QString recoveryFolderPath;
 
     QList<Message> messages;
     QList<FileDialog> fileDialogs;
@@ -72,6 +76,7 @@ public:
     QString askOpenFileName(const FileDialogOptions& options) override;
     QString askSaveFileName(const FileDialogOptions& options) override;
     QString askFolderName(const QString& title, const QString& startFolder) override;
+    QString settingsNote() override;
     QString readSetting(const QString& application, const QString& section, const QString& key,
                         const QString& defaultValue) override;
     bool writeSetting(const QString& application, const QString& section, const QString& key,
@@ -84,6 +89,7 @@ public:
     // A folder "user-data" in the program folder.
     QString userDataFolder() override;
     QString programFileFolder() override;
+    QString recoveryFolder() override;
     void setWaitPointer(bool waiting) override;
 
     static QString settingKey(const QString& application, const QString& section,

@@ -145,17 +145,20 @@ TEST_P(StartUpFileOpeningTest, OpensAsOpenDoesAndIsRecordedWhenLeft)
     throughOpen.show();
     openPlatform.fileDialogAnswers.enqueue(path);
     throughOpen.findChild<QAction*>(u"mnuOpen"_s)->trigger();
+    const WindowState opened = windowStateOf(throughOpen);
+    // Closed, so that the file is not open for editing elsewhere when the window under test
+    // opens it.
+    throughOpen.close();
 
     form.files().openFile(startUpFile({u"annalex"_s, path}, kHelpPage));
 
-    EXPECT_EQ(windowState(), windowStateOf(throughOpen));
+    EXPECT_EQ(windowState(), opened);
     EXPECT_EQ(platform.messageTexts(), openPlatform.messageTexts());
     EXPECT_EQ(titles().size(), throughOpen.list().count());
     EXPECT_EQ(form.Combo1->currentText(), throughOpen.Combo1->currentText());
     EXPECT_TRUE(platform.fileDialogs.isEmpty());
 
     form.close();
-    throughOpen.close();
     const auto recentFiles = [](const ScriptedPlatformServices& services) {
         QStringList values;
         for (auto setting = services.settings.begin(); setting != services.settings.end();

@@ -178,11 +178,13 @@ TEST_F(FileCommandsTest, AFileThatCanNoLongerBeWrittenStaysMarkedChanged)
     retitleEvent(1, u"Siege"_s);
     std::filesystem::remove_all(folder.file("gone"));
     forgetRecords();
+    answerMessages({MessageAnswer::Overwrite});
 
     triggerMenu("mnuSave");
 
     EXPECT_EQ(platform.messageTexts(),
-              QStringList{u"Error: cannot open "_s + path + u"\rThe folder does not exist."_s});
+              (QStringList{u"events.hst was changed by another program since it was opened."_s,
+                           u"Error: cannot open "_s + path + u"\rThe folder does not exist."_s}));
     EXPECT_TRUE(form.state().FileChanged);
     EXPECT_EQ(titles(), (QStringList{u"Siege"_s, u"Treaty"_s}));
     EXPECT_EQ(windowState().currentFile, path);
@@ -425,9 +427,11 @@ protected:
     {
         const QString loaded = writeHistoryFile(u"loaded.hst"_s);
         openThroughDialog(loaded);
-        // The file leaves the disk, so that a save shows by bringing it back.
+        // The file leaves the disk, so that a save shows by bringing it back; it is saved over
+        // when asked about.
         std::filesystem::remove(loaded.toStdString());
         forgetRecords();
+        answerMessages({MessageAnswer::Overwrite});
     }
 };
 

@@ -18,6 +18,10 @@ trap cleanup EXIT
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
 export QT_QPA_PLATFORM=offscreen
 mkdir -p "$HOME"
+# The program opens a copy: the lock file it keeps beside a file it edits stays out of the source
+# tree when the program is killed.
+cp "$sample" "$work/sample.hst"
+sample=$work/sample.hst
 
 fail() {
     echo "FAIL: $*" >&2

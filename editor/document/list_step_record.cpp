@@ -1,0 +1,15 @@
+#include "list_step_record.h"
+
+bool sameEvent(const HistoryEvent& one, const HistoryEvent& other)
+{
+    for (int field = 0; field < HistoryEvent::FieldCount; ++field) {
+        const auto each = static_cast<HistoryEvent::Field>(field);
+        if (one.field(each) != other.field(each))
+            return false;
+    }
+    for (const auto date : {HistoryEvent::StartDate, HistoryEvent::EndDate}) {
+        if (one.typedDate(date) != other.typedDate(date))
+            return false;
+    }
+    return one.fileBytes() == other.fileBytes();
+}

@@ -1,0 +1,17 @@
+#include "file_identity.h"
+
+#include <QFile>
+#include <sys/stat.h>
+
+FileIdentity FileIdentity::of(const QString& path)
+{
+    struct stat status = {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return {true,
+            static_cast<quint64>(status.st_dev),
+            static_cast<quint64>(status.st_ino),
+            static_cast<qint64>(status.st_size),
+            static_cast<qint64>(status.st_mtim.tv_sec),
+            static_cast<qint64>(status.st_mtim.tv_nsec)};
+}
