@@ -47,6 +47,9 @@
 
 namespace {
 
+// However long the found paths, the selector asks for no more than this many letters' width.
+constexpr int kSelectorLeastLetters = 16;
+
 // How long the status bar says why typing was refused.
 constexpr int kLimitMessageMilliseconds = 5000;
 constexpr int kProgressBarHeightTwips = 135;
@@ -129,6 +132,12 @@ Form1::Form1(PlatformServices& platform, QWidget* parent) : QMainWindow(parent),
     Combo1->setEditable(true);
     acceptOnlyDeliberatePicks(*Combo1);
     Combo1->setAccessibleName(QStringLiteral("Found history files"));
+    // The found paths never widen the window: the selector asks for a few letters' width and
+    // shows the whole path in its drop-down list and its tooltip.
+    Combo1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    Combo1->setMinimumContentsLength(kSelectorLeastLetters);
+    Combo1->view()->setTextElideMode(Qt::ElideMiddle);
+    connect(Combo1, &QComboBox::editTextChanged, Combo1, &QWidget::setToolTip);
     createStatusBar();
     createMenus();
     createPopUpMenu();
@@ -598,7 +607,6 @@ void Form1::showScanRunning(bool running)
 void Form1::Load_ToolBar()
 {
     const double dpi = logicalDpi();
-    double buttonsWidth = 0;
     QAction* last = nullptr;
     for (const ToolbarButton& button : kToolbarButtons) {
         if (button.key) {
@@ -612,10 +620,7 @@ void Form1::Load_ToolBar()
         } else {
             last = Toolbar1->addSeparator();
         }
-        const QWidget* widget = Toolbar1->widgetForAction(last);
-        buttonsWidth += std::round((widget ? widget->sizeHint().width() : 0) * twipsPerPixel(dpi));
     }
-    toolbarButtonsWidth_ = static_cast<int>(buttonsWidth);
     // However narrow the window, the selector has room beside the buttons and ends with the list.
     Toolbar1->setMinimumWidth(Toolbar1->sizeHint().width() + Combo1->minimumSizeHint().width() +
                               twipsToPixels(FormDesign::kMargin, dpi));
@@ -772,11 +777,10 @@ void Form1::showPopupMenuAtSelectedRow()
     ppUP->popup(ListView1->viewport()->mapToGlobal(place));
 }
 
+// A click on the caption reaches its box, as its access key does.
 void Form1::NotesSt_Click()
 {
-    const double perPixel = twipsPerPixel(logicalDpi());
-    platform_.showMessage(QString::number(std::lround(Toolbar1->width() * perPixel)));
-    platform_.showMessage(QString::number(toolbarButtonsWidth_));
+    panel_->NotesEd->setFocus(Qt::MouseFocusReason);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
