@@ -54,11 +54,21 @@ QLabel* makeDateHint(QWidget* surface, const char* name)
     return hint;
 }
 
+// A wrapping label of a fixed height: its height does not follow its width, which would have the
+// scrolling panel lay itself out anew (and a scroll bar come and go) as its text changes.
+class FixedHeightLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    bool hasHeightForWidth() const override { return false; }
+};
+
 // The red line naming letters a file cannot hold. It keeps its two lines' room while hidden, so
 // that nothing under the boxes moves when it comes and goes while the user types.
 QLabel* makeLettersLine(QWidget* surface)
 {
-    auto* line = makeCaption(surface, "LettersSt", {});
+    auto* line = new FixedHeightLabel(surface);
+    line->setObjectName(QStringLiteral("LettersSt"));
     line->setStyleSheet(QStringLiteral("color: #a00000"));
     line->setWordWrap(true);
     line->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -72,8 +73,10 @@ FindBar::FindBar(EventFilterModel& filter, const EventListModel& list, QWidget* 
     CountSt->setWordWrap(true);
     CountSt->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     CountSt->setFixedHeight(2 * CountSt->fontMetrics().lineSpacing());
-    CountSt->setMinimumWidth(
-        CountSt->fontMetrics().horizontalAdvance(QStringLiteral("65,535 of 65,535 events")));
+    CountSt->setMinimumWidth(std::max(
+        CountSt->fontMetrics().horizontalAdvance(QStringLiteral("65,535 of 65,535 events")),
+        CountSt->fontMetrics().horizontalAdvance(
+            QStringLiteral("type e.g. 15 Jun 1850, Jun 1850 or 1850"))));
     PreviousBt = makeButton(this, "PreviousBt", QStringLiteral("Previous match (Shift+F3)"));
     PreviousBt->setArrowType(Qt::UpArrow);
     NextBt = makeButton(this, "NextBt", QStringLiteral("Next match (F3)"));

@@ -113,6 +113,7 @@ Form1::Form1(PlatformServices& platform, QWidget* parent) : QMainWindow(parent),
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
+    ProgressBar1->setAccessibleName(QStringLiteral("Scan progress"));
     ProgressBar1->setFixedHeight(twipsToPixels(kProgressBarHeightTwips, logicalDpi()));
     centralLayout->addWidget(ProgressBar1);
     setCentralWidget(central);
@@ -132,6 +133,7 @@ Form1::Form1(PlatformServices& platform, QWidget* parent) : QMainWindow(parent),
     Combo1->setEditable(true);
     acceptOnlyDeliberatePicks(*Combo1);
     Combo1->setAccessibleName(QStringLiteral("Found history files"));
+    Combo1->lineEdit()->setAccessibleName(Combo1->accessibleName());
     // The found paths never widen the window: the selector asks for a few letters' width and
     // shows the whole path in its drop-down list and its tooltip.
     Combo1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -172,9 +174,6 @@ void Form1::createListView(QWidget* surface)
     ListView1->header()->setSectionsMovable(false);
     ListView1->header()->setStretchLastSection(false);
     ListView1->header()->setSortIndicatorShown(false);
-    // The last three columns have no width: two unused, and the hidden start-date key.
-    for (int column = 6; column < HistoryEvent::kColumnCount; ++column)
-        ListView1->setColumnHidden(column, true);
     ListView1->setAccessibleName(QStringLiteral("Events"));
     // However short the window, the headings and two rows stay in view.
     ListView1->setMinimumHeight(ListView1->header()->sizeHint().height() +

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+namespace {
+constexpr int kShownColumns = 6;
+} // namespace
+
 int HeadingImagesModel::headingImage(int heading) const
 {
     return heading == imageHeading_ ? image_ : 0;
@@ -20,6 +24,11 @@ void HeadingImagesModel::setHeadingImage(int heading, int image)
     image_ = image;
     emit headerDataChanged(Qt::Horizontal, qMax(0, qMin(previous, heading) - 1),
                            qMax(previous, heading) - 1);
+}
+
+int HeadingImagesModel::columnCount(const QModelIndex& parent) const
+{
+    return std::min(EventFilterModel::columnCount(parent), kShownColumns);
 }
 
 QVariant HeadingImagesModel::data(const QModelIndex& index, int role) const

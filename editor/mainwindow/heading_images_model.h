@@ -17,6 +17,9 @@ public:
     int headingImage(int heading) const;
     void setHeadingImage(int heading, int image);
 
+    // The six columns the list shows; the events' other texts (the start date's sort key among
+    // them) stay in the event list, out of the view and of assistive technology alike.
+    int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;

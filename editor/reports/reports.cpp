@@ -58,8 +58,9 @@ void Reports::write(const QString& fileName, const QString& title, const ReportC
     // Named after the file and the report, as a PDF printed from it is by default ("Irish
     // history - Detailed Report.pdf"); a document never saved is the window's "newfile".
     const QString documentName =
-        state_.CurrentFile.isEmpty() ? QStringLiteral("newfile")
-                                     : QFileInfo(FileNameOnly(state_.CurrentFile)).completeBaseName();
+        state_.CurrentFile.isEmpty()
+            ? QStringLiteral("newfile")
+            : QFileInfo(FileNameOnly(state_.CurrentFile)).completeBaseName();
     const QString jobName = documentName + QStringLiteral(" - ") + title;
     if (action == u"print")
         platform_.shellPrint(path, jobName);

@@ -69,14 +69,11 @@ protected:
             const auto text = [box](const char* label) {
                 return box->findChild<QLabel*>(QLatin1StringView(label))->text();
             };
-            seen = OpenBox{box->pos(),
-                           box->frameGeometry().size(),
-                           box->parentWidget(),
-                           box->windowTitle(),
-                           text("Label1"),
-                           text("Label2"),
-                           text("Label3"),
-                           box->findChild<QPushButton*>(u"Command1"_s)->isDefault()};
+            seen = OpenBox{
+                box->pos(),          box->frameGeometry().size(),
+                box->parentWidget(), box->windowTitle(),
+                text("Label1"),      text("Label2"),
+                text("Label3"),      box->findChild<QPushButton*>(u"Command1"_s)->isDefault()};
             QTest::keyClick(box, Qt::Key_Return);
             seen->closedByEnter = !box->isVisible();
             // A box that Enter left open is closed here, so that the test can go on.
