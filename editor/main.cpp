@@ -10,15 +10,17 @@
 
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Annalex"));
     QApplication::setApplicationName(QStringLiteral("Annalex"));
     QApplication::setApplicationVersion(QStringLiteral(ANNALEX_VERSION));
+    // Read before the application object connects to the display, which a terminal may lack.
+    const QString file =
+        startUpFile(commandLineArguments(argc, argv),
+                    HelpCommands::helpPage(QtPlatformServices::programFileFolderPath()));
+    QApplication application(argc, argv);
     QApplication::setDesktopFileName(QStringLiteral(ANNALEX_APP_ID));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(ANNALEX_APP_ID)));
     QtPlatformServices platform;
-    const QString file = startUpFile(QApplication::arguments(),
-                                     HelpCommands::helpPage(platform.programFileFolder()));
     Form1 window(platform);
     platform.setOwner(&window);
     window.showWithSavedGeometry();

@@ -251,7 +251,8 @@ std::optional<StoredDate> StorableDate(const QString& boxText)
 
 namespace {
 
-// A stored date in words, naming the parts a date without a day or a year lacks.
+// A stored date in words, naming the parts a date without a day or a year lacks. A year of
+// fewer than three digits is named as a year, lest "15 Jun 50" be taken for 1950.
 QString describeStoredDate(const StoredDate& date)
 {
     const QString month = QLocale::c().monthName(date.month);
@@ -262,9 +263,10 @@ QString describeStoredDate(const StoredDate& date)
         return month + QStringLiteral(" (no day or year)");
     if (date.year == 0)
         return QString::number(date.day) + u' ' + month + QStringLiteral(" (no year)");
+    const QString yearWords = date.year < 100 ? QStringLiteral("in the year ") + year : year;
     if (date.day == 0)
-        return month + u' ' + year + QStringLiteral(" (no day)");
-    return DisplayDateText(date);
+        return month + u' ' + yearWords + QStringLiteral(" (no day)");
+    return QString::number(date.day) + u' ' + MonthAbbrev(date.month) + u' ' + yearWords;
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "history_file.h"
 #include "history_file_drops.h"
 #include "images.h"
+#include "list_columns.h"
 #include "platform_services.h"
 #include "report_commands.h"
 #include "reports.h"
@@ -181,6 +182,7 @@ void Form1::createListView(QWidget* surface)
                                 2 * ListView1->frameWidth());
     ListView1->installEventFilter(this);
     ListView1->viewport()->installEventFilter(this);
+    columns_ = std::make_unique<ListColumns>(*ListView1, list_);
 }
 
 // The list above the edit panel, split by the 640-pixel rule (Form_Resize); the panel scrolls
@@ -670,20 +672,6 @@ void Form1::Form_Resize()
                         Combo1->height());
 }
 
-// The six columns share the list's visible width, their edges rounded so that they fill it.
-void Form1::fitColumns()
-{
-    const int width = ListView1->viewport()->width();
-    double shareSoFar = 0;
-    int left = 0;
-    for (int column = 0; column < static_cast<int>(kColumnShares.size()); ++column) {
-        shareSoFar += kColumnShares[column];
-        const int right = static_cast<int>(std::lround(shareSoFar * width));
-        ListView1->setColumnWidth(column, right - left);
-        left = right;
-    }
-}
-
 QString Form1::statusText() const
 {
     return statusPanel1_->text();
@@ -800,8 +788,6 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Resize) {
         if (watched == splitter_)
             Form_Resize();
-        else if (watched == ListView1->viewport())
-            fitColumns();
     }
     if (watched == ListView1 && event->type() == QEvent::KeyPress)
         return editing_->ListView1_KeyDown(static_cast<QKeyEvent*>(event)->key());

@@ -22,6 +22,7 @@ class FileCommands;
 class FindBar;
 class FoundFilesWindow;
 class HelpCommands;
+class ListColumns;
 class ReportCommands;
 class Reports;
 class PlatformServices;
@@ -99,7 +100,6 @@ private:
     void Form_Resize();
     void createListView(QWidget* surface);
     void layOutSurface(QWidget* panelSurface);
-    void fitColumns();
     void createShortcuts();
     void showEventCount();
     void saveWindowGeometry();
@@ -135,6 +135,8 @@ private:
     std::unique_ptr<HelpCommands> help_;
     std::unique_ptr<ColumnSorting> sorting_;
     FindBar* findBar_ = nullptr;
+    // Gone before the list view, whose columns it fits.
+    std::unique_ptr<ListColumns> columns_;
     QWidget* surface_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QScrollArea* panelArea_ = nullptr;

@@ -166,9 +166,15 @@ QString QtPlatformServices::programFolder()
 
 QString QtPlatformServices::programFileFolder()
 {
+    return programFileFolderPath();
+}
+
+QString QtPlatformServices::programFileFolderPath()
+{
     // Installed, the files that come with the program stand in its data folder; in the build
-    // tree, beside it.
-    const QDir programDir(QCoreApplication::applicationDirPath());
+    // tree, beside it. The program's own folder is read from the system, as the application
+    // object would read it on Linux.
+    const QDir programDir(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath());
     const QString installed =
         QDir::cleanPath(programDir.filePath(QStringLiteral(ANNALEX_DATA_FROM_PROGRAM)));
     return QFileInfo(installed).isDir() ? installed : programDir.path();

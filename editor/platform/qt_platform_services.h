@@ -28,6 +28,9 @@ public:
     void previewHtml(const QString& htmlFile, const QString& jobName) override;
     QString programFolder() override;
     QString programFileFolder() override;
+    // The same folder, known before the application object is made: the command line's help
+    // names the help page in it.
+    static QString programFileFolderPath();
     void setWaitPointer(bool waiting) override;
 
 private:

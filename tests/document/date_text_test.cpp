@@ -151,6 +151,12 @@ TEST(DateHintText, NamesTheStoredDateAndWhatItLacksOrAdvisesOnAText)
         {u"Jun 1850"_s, u"stored as June 1850 (no day)"_s},
         {u"1850"_s, u"stored as the year 1850"_s},
         {u"44"_s, u"stored as the year 44"_s},
+        // A year of one or two digits is named as a year, not left to be read as 1950.
+        {u"15 Jun 50"_s, u"stored as 15 Jun in the year 50"_s},
+        {u"15 Jun 5"_s, u"stored as 15 Jun in the year 5"_s},
+        {u"Jun 50"_s, u"stored as June in the year 50 (no day)"_s},
+        {u"15 Jun 100"_s, u"stored as 15 Jun 100"_s},
+        {u"Jun 100"_s, u"stored as June 100 (no day)"_s},
         {u"15 Mar"_s, u"stored as 15 March (no year)"_s},
         {u"mar"_s, u"stored as March (no day or year)"_s},
         {u""_s, u""_s},

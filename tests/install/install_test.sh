@@ -82,9 +82,12 @@ check_tree() {
             fail "no $size pixel icon"
     done
 
-    [ "$("$prefix/bin/annalex" --version)" = "Annalex $version" ] || fail "wrong --version"
+    # The command line is answered in a terminal without a display.
+    local no_display=(env -u QT_QPA_PLATFORM -u DISPLAY -u WAYLAND_DISPLAY)
+    [ "$("${no_display[@]}" "$prefix/bin/annalex" --version)" = "Annalex $version" ] ||
+        fail "wrong --version"
     local help
-    help=$("$prefix/bin/annalex" --help)
+    help=$("${no_display[@]}" "$prefix/bin/annalex" --help)
     grep -qxF "The help page: $prefix/share/annalex/annalexhelp.htm" <<<"$help" ||
         fail "the installed program does not find its help page: $help"
     check_library_found "$prefix"

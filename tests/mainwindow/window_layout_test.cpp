@@ -5,6 +5,7 @@
 #include "find_bar.h"
 #include "form_fixture.h"
 #include "form_layout.h"
+#include "list_columns.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -18,6 +19,8 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <set>
+
+using namespace Qt::Literals::StringLiterals;
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -324,6 +327,88 @@ TEST_F(WindowGrowth, AssistiveTechnologyFindsANameForEveryControlAndOnlyTheShown
     EXPECT_EQ(list->tableInterface()->columnCount(), 6);
     for (int column = 0; column < list->tableInterface()->columnCount(); ++column)
         EXPECT_FALSE(list->tableInterface()->columnDescription(column).isEmpty()) << column;
+}
+
+// Every date the list holds shows whole in its column, as the list's own cells measure it, and
+// the six columns fill the list's width.
+void expectEveryDateWhole(Form1& form)
+{
+    QTreeView* view = form.ListView1;
+    const QAbstractItemModel* rows = view->model();
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        for (const int column : {1, 2}) {
+            const QModelIndex cell = rows->index(row, column);
+            EXPECT_GE(view->columnWidth(column), view->sizeHintForIndex(cell).width())
+                << '"' << cell.data().toString().toStdString() << "\" is cut";
+        }
+    }
+    int columns = 0;
+    for (int column = 0; column < 6; ++column)
+        columns += view->columnWidth(column);
+    EXPECT_EQ(columns, view->viewport()->width());
+}
+
+class DateColumnsTable : public testing::TestWithParam<int>
+{};
+
+// A window at the first size it takes without a window manager on a small screen.
+TEST_P(DateColumnsTable, ShowEveryDateWholeInASmallWindowTheTextColumnsGivingWay)
+{
+    const ScopedFontSize fontSize(GetParam());
+    FormFixture window;
+    Form1& form = window.form;
+    window.openDocument({{u"Siege"_s, u"30 Sep 9999"_s, u"15 Jun 1850"_s, u"Limerick"_s},
+                         {u"Famine"_s, u"15 Jun 1850"_s, u"30 Sep 9999"_s, u"Ireland"_s}});
+    form.resize(640, 480);
+    QCoreApplication::processEvents();
+    expectEveryDateWhole(form);
+    const QTreeView* view = form.ListView1;
+    const int dateWidth = view->columnWidth(1);
+    EXPECT_EQ(view->columnWidth(2), dateWidth);
+    // The dates took more than their share, from the text columns, which keep their proportions.
+    EXPECT_GT(dateWidth, 0.12 * view->viewport()->width());
+    EXPECT_NEAR(view->columnWidth(0) / 0.185, view->columnWidth(3) / 0.167, 8);
+    EXPECT_NEAR(view->columnWidth(4), view->columnWidth(5), 1);
+
+    // A file's date wider than any of four digits widens both columns while the list holds it.
+    std::vector<HistoryEvent> farFuture;
+    farFuture.push_back(eventFrom({u"Far future"_s, u""_s, u"30 Sep 12345"_s}));
+    form.list().appendEvents(std::move(farFuture));
+    QCoreApplication::processEvents();
+    expectEveryDateWhole(form);
+    EXPECT_GT(view->columnWidth(1), dateWidth);
+    form.list().removeRowAt(3);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->columnWidth(1), dateWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P(FontSizes, DateColumnsTable, testing::Values(9, 16, 20),
+                         [](const auto& info) { return std::to_string(info.param) + "pt"; });
+
+TEST(ColumnWidths, KeepTheSharesUntilADateNeedsMoreThenTakeItFromTheTextColumns)
+{
+    struct Case
+    {
+        int width;
+        int dateWidth;
+        int textFloor;
+        std::array<int, 6> widths;
+    };
+    const Case cases[] = {
+        // Wide enough: the design shares.
+        {1000, 84, 20, {185, 120, 120, 167, 204, 204}},
+        // The dates widen, the text columns share what is left by their shares.
+        {600, 84, 20, {105, 84, 84, 95, 116, 116}},
+        {300, 84, 20, {32, 84, 84, 29, 36, 35}},
+        // The narrowest text column (Place) at the floor stops the dates widening.
+        {200, 84, 20, {22, 54, 54, 21, 24, 25}},
+        {0, 84, 20, {0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& expected : cases) {
+        EXPECT_EQ(columnWidths(expected.width, expected.dateWidth, expected.textFloor),
+                  expected.widths)
+            << expected.width;
+    }
 }
 
 TEST(ListShare, IsAQuarterOnScreensUpTo640PixelsWide)
