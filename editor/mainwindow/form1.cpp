@@ -337,9 +337,9 @@ void Form1::createPopUpMenu()
 {
     ppUP = new QMenu(QStringLiteral("PopUp"), this);
     ppUP->setObjectName(QStringLiteral("ppUP"));
-    const QString captions[] = {QStringLiteral("Add Historical Event"),
-                                QStringLiteral("Delete Historical Event"), QStringLiteral("Print"),
-                                QString(), QStringLiteral("Cancel")};
+    const QString captions[] = {QStringLiteral("&Add Historical Event"),
+                                QStringLiteral("&Delete Historical Event"),
+                                QStringLiteral("&Print"), QString(), QStringLiteral("&Cancel")};
     for (int index = 0; index < 5; ++index) {
         QAction* entry =
             captions[index].isEmpty() ? ppUP->addSeparator() : ppUP->addAction(captions[index]);
