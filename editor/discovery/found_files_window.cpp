@@ -105,12 +105,13 @@ void FoundFilesWindow::placeOnScreen()
     const QSize frame = frameGeometry().size() - size();
     const QSize room = available.size() - frame.expandedTo(QSize(16, 40));
     resize(kDesignSize.boundedTo(room).expandedTo(minimumSizeHint()));
-    QRect place(QPoint(), size());
+    QRect place(QPoint(), size() + frame);
     place.moveCenter(over ? over->frameGeometry().center() : available.center());
-    const QPoint topLeft(std::clamp(place.left(), available.left(),
-                                    std::max(available.left(), available.right() + 1 - width())),
-                         std::clamp(place.top(), available.top(),
-                                    std::max(available.top(), available.bottom() + 1 - height())));
+    const QPoint topLeft(
+        std::clamp(place.left(), available.left(),
+                   std::max(available.left(), available.right() + 1 - place.width())),
+        std::clamp(place.top(), available.top(),
+                   std::max(available.top(), available.bottom() + 1 - place.height())));
     move(topLeft);
 }
 
@@ -120,12 +121,14 @@ void FoundFilesWindow::widenToShowEveryColumn()
     const int needed = list->header()->length() + list->verticalScrollBar()->sizeHint().width() +
                        width() - list->viewport()->width();
     const QRect available = screen()->availableGeometry();
-    const int wanted = std::min(needed, available.width());
+    const int frame = frameGeometry().width() - width();
+    const int wanted = std::min(needed, available.width() - frame);
     if (wanted <= width())
         return;
-    const int left =
-        std::clamp(x() - (wanted - width()) / 2, available.left(), available.right() + 1 - wanted);
-    setGeometry(left, y(), wanted, height());
+    const int left = std::clamp(x() - (wanted - width()) / 2, available.left(),
+                                std::max(available.left(), available.right() + 1 - wanted - frame));
+    resize(wanted, height());
+    move(left, y());
 }
 
 void FoundFilesWindow::openRow(int shownRow)

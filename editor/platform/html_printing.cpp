@@ -250,7 +250,7 @@ void printPaginated(QTextDocument& page, QPrinter& printer)
         }
         drawSpan(painter, page, pages[index].body, at);
         painter.drawText(QRectF(0, bodyHeight, paper.width(), footerHeight),
-                         Qt::AlignHCenter | Qt::AlignBottom,
+                         Qt::AlignHCenter | Qt::AlignVCenter,
                          QStringLiteral("Page %1 of %2").arg(index + 1).arg(pages.size()));
     }
 }

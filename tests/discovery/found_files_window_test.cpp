@@ -147,7 +147,9 @@ TEST_F(FoundFilesWindowTest, FitsTheScreenItOpensOnAndEscapeClosesIt)
         showAndRead(paths);
         SCOPED_TRACE(testing::Message()
                      << "main window at " << mainWindowAt.x() << ',' << mainWindowAt.y());
-        EXPECT_TRUE(available.contains(window().frameGeometry()));
+        EXPECT_TRUE(available.contains(window().frameGeometry()))
+            << window().frameGeometry().x() << "," << window().frameGeometry().y() << " "
+            << window().frameGeometry().width() << "x" << window().frameGeometry().height();
         EXPECT_GE(window().width(), window().minimumSizeHint().width());
         EXPECT_TRUE(window().rect().contains(
             QRect(window().list->mapTo(&window(), QPoint()), window().list->size())));

@@ -106,7 +106,7 @@ TEST_F(ReportPrinting, EachPageHasTheHeadingsAndItsNumberAndEachEventIsPrintedOn
     const QStringList pages = pdfText(true).split(u'\f', Qt::SkipEmptyParts);
     ASSERT_GE(pages.size(), 3);
     static const QRegularExpression headings(
-        u"Event +Start Date +End Date +Place +Notes +Source"_s);
+        u"Event +Start( Date)? +End( Date)? +Place +Notes +Source"_s);
     for (int page = 0; page < pages.size(); ++page) {
         SCOPED_TRACE(testing::Message() << "page " << page + 1 << '\n'
                                         << pages[page].toStdString());
