@@ -27,6 +27,24 @@ QString historyFilesFound(qsizetype count)
                       : QStringLiteral("%1 history files found").arg(count);
 }
 
+QStringList entriesOf(const QComboBox& selector)
+{
+    QStringList entries;
+    for (int index = 0; index < selector.count(); ++index)
+        entries.append(selector.itemText(index));
+    return entries;
+}
+
+// A scan stopped half-way has not looked everywhere: the files found before are not dropped.
+QStringList keptAfterStop(QStringList before, const QStringList& found)
+{
+    for (const QString& path : found) {
+        if (!before.contains(path))
+            before.append(path);
+    }
+    return before;
+}
+
 } // namespace
 
 DiskScan::DiskScan(DiskScanParts parts, QObject* parent)
@@ -76,10 +94,7 @@ void DiskScan::mnuFoundFiles_Click()
 {
     if (isRunning())
         return;
-    QStringList entries;
-    for (int index = 0; index < parts_.selector.count(); ++index)
-        entries.append(parts_.selector.itemText(index));
-    parts_.foundFiles.showFiles(entries);
+    parts_.foundFiles.showFiles(entriesOf(parts_.selector));
 }
 
 void DiskScan::scanDrives()
@@ -94,6 +109,8 @@ void DiskScan::start(const QStringList& roots)
     parts_.view.setStatusText(QStringLiteral("Scanning ..."));
     // The list is being replaced: nothing can be picked from it until the scan ends.
     QComboBox& selector = parts_.selector;
+    before_ = entriesOf(selector);
+    textBefore_ = selector.currentText();
     selector.clear();
     selector.setEditText(QString());
     selector.setEnabled(false);
@@ -150,25 +167,30 @@ void DiskScan::finish(bool stopped)
     worker_.reset();
     if (!stopped)
         parts_.progressBar.setValue(100);
-    parts_.selector.addItems(found_);
-    SaveFoundFiles(foundFilesPath(parts_.platform.programFolder()), found_);
+    const QStringList entries = stopped ? keptAfterStop(before_, found_) : found_;
+    parts_.selector.addItems(entries);
+    SaveFoundFiles(foundFilesPath(parts_.platform.programFolder()), entries);
     parts_.view.setStatusText({});
     parts_.progressBar.setValue(0);
     parts_.foundCount.clear();
     parts_.foundCount.hide();
     parts_.selector.setEnabled(true);
     emit runningChanged(false);
-    settleSelector();
+    settleSelector(stopped);
     if (reportEnd_)
         reportEnd(stopped);
     parts_.files.SuppressComboClick = false;
 }
 
 // The selector shows the first path found, which must not open it, and the keyboard goes to
-// the title box when there is an event to edit.
-void DiskScan::settleSelector()
+// the title box when there is an event to edit. After a stop it shows what it showed before.
+void DiskScan::settleSelector(bool stopped)
 {
     parts_.files.SuppressComboClick = true;
+    if (stopped) {
+        parts_.selector.setEditText(textBefore_);
+        return;
+    }
     if (found_.isEmpty())
         return;
     parts_.selector.setEditText(found_.constFirst());
@@ -179,10 +201,16 @@ void DiskScan::settleSelector()
 void DiskScan::reportEnd(bool stopped)
 {
     const QString count = historyFilesFound(found_.size());
-    if (stopped)
-        parts_.view.showStatusNote(QStringLiteral("Scan cancelled: ") + count + u'.');
-    else
+    if (stopped) {
+        const QString kept =
+            before_.isEmpty() ? QString()
+            : before_.size() == 1
+                ? QStringLiteral("; the list keeps the file found before")
+                : QStringLiteral("; the list keeps the %1 files found before").arg(before_.size());
+        parts_.view.showStatusNote(QStringLiteral("Scan cancelled: ") + count + kept + u'.');
+    } else {
         parts_.platform.showMessage(QStringLiteral("Scan complete: ") + count + u'.');
+    }
     if (!found_.isEmpty())
-        parts_.foundFiles.showFiles(found_);
+        parts_.foundFiles.showFiles(entriesOf(parts_.selector));
 }

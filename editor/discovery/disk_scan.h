@@ -69,12 +69,16 @@ private:
     void addFound(const QStringList& paths);
     void showProgress(int percent, const QString& folder);
     void finish(bool stopped);
-    void settleSelector();
+    void settleSelector(bool stopped);
     void reportEnd(bool stopped);
 
     DiskScanParts parts_;
     std::unique_ptr<ScanWorker> worker_;
     std::unique_ptr<QThread> thread_;
     QStringList found_;
+    // The list and the selector's text before the scan: a scan that is stopped keeps them, with
+    // what it found added.
+    QStringList before_;
+    QString textBefore_;
     bool reportEnd_ = true;
 };

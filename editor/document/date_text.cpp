@@ -6,7 +6,6 @@
 #include <QLocale>
 #include <QVarLengthArray>
 #include <array>
-#include <cmath>
 #include <limits>
 
 namespace {
@@ -14,24 +13,9 @@ namespace {
 constexpr std::array<const char16_t*, 12> kMonthAbbrevs = {
     u"Jan", u"Feb", u"Mar", u"Apr", u"May", u"Jun", u"Jul", u"Aug", u"Sep", u"Oct", u"Nov", u"Dec"};
 
-// A value that a failing step of the sort key computation falls back to.
-constexpr qint64 kUnreadableKey = 3000;
-
 bool isAsciiDigit(QChar c)
 {
     return c.unicode() >= u'0' && c.unicode() <= u'9';
-}
-
-std::optional<qint64> readInteger(QStringView text)
-{
-    const auto number = LocaleReading::readNumber(text);
-    if (!number || std::isnan(*number))
-        return std::nullopt;
-    const double rounded = std::nearbyint(*number);
-    if (rounded < std::numeric_limits<qint32>::min() ||
-        rounded > std::numeric_limits<qint32>::max())
-        return std::nullopt;
-    return static_cast<qint64>(rounded);
 }
 
 } // namespace
@@ -283,28 +267,46 @@ QString DateHintText(const QString& boxText)
 
 namespace {
 
-// yyyymmdd for a year of 100 to 9999, into eight characters.
-void writeDateKey(char16_t* key, int year, int month, int day)
+// A start-date key: the year in eight digits, the month and the day in two, an absent part 0.
+constexpr qsizetype kKeyYearDigits = 8;
+constexpr qsizetype kKeySize = kKeyYearDigits + 4;
+// After every date's key: an empty start date, or a text that is no date.
+constexpr char16_t kNoDateKey[] = u"999999999999";
+static_assert(std::size(kNoDateKey) == kKeySize + 1);
+
+bool hasKey(const StoredDate& date)
 {
-    const int digits[8] = {year / 1000, year / 100 % 10, year / 10 % 10, year % 10,
-                           month / 10,  month % 10,      day / 10,       day % 10};
-    for (int i = 0; i < 8; ++i)
-        key[i] = static_cast<char16_t>(u'0' + digits[i]);
+    return date.year >= 0 && date.year < 100'000'000 && date != StoredDate{};
 }
 
-QString dateKey(int year, int month, int day)
+void writeDateKey(char16_t* key, const StoredDate& date)
 {
-    char16_t key[8];
-    writeDateKey(key, year, month, day);
-    return QString(reinterpret_cast<const QChar*>(key), 8);
+    int year = date.year;
+    for (qsizetype digit = kKeyYearDigits - 1; digit >= 0; --digit, year /= 10)
+        key[digit] = static_cast<char16_t>(u'0' + year % 10);
+    const int monthAndDay[4] = {date.month / 10, date.month % 10, date.day / 10, date.day % 10};
+    for (int i = 0; i < 4; ++i)
+        key[kKeyYearDigits + i] = static_cast<char16_t>(u'0' + monthAndDay[i]);
 }
 
-// Whether the display text of stored numbers reads as the date they name (a month and year alone
-// as its first day), so that the key can be made from the numbers.
-bool readsAsStoredDate(int year, int month, int day)
+QString keyOf(const std::optional<StoredDate>& date)
 {
-    return year >= 100 && year <= 9999 && month >= 1 && month <= 12 && day >= 0 &&
-           day <= daysInMonth(year, month);
+    if (!date || !hasKey(*date))
+        return QString::fromUtf16(kNoDateKey);
+    char16_t key[kKeySize];
+    writeDateKey(key, *date);
+    return QString::fromUtf16(key, kKeySize);
+}
+
+// Whether stored numbers name the date their display text reads as, so that the key can be
+// made from the numbers: a year below 1 is shown, and so read, as no year.
+std::optional<StoredDate> readsAsStoredDate(int year, int month, int day)
+{
+    const StoredDate date{std::max(year, 0), month, day};
+    if (month == 0 ? day != 0
+                   : (month < 1 || month > 12 || day < 0 || day > daysInMonth(date.year, month)))
+        return std::nullopt;
+    return date;
 }
 
 } // namespace
@@ -316,27 +318,21 @@ QString SortKeyOfStoredDate(int year, int month, int day)
 
 DateChars SortKeyCharsOfStoredDate(int year, int month, int day)
 {
-    if (!readsAsStoredDate(year, month, day))
+    const std::optional<StoredDate> date = readsAsStoredDate(year, month, day);
+    if (!date)
         return DateChars(MakeSortKey(DisplayDateChars(year, month, day).view()));
+    if (!hasKey(*date))
+        return DateChars(QStringView(kNoDateKey));
     DateChars key;
-    writeDateKey(key.chars_, year, month, day == 0 ? 1 : day);
-    key.size_ = 8;
+    writeDateKey(key.chars_, *date);
+    key.size_ = kKeySize;
     return key;
 }
 
+// Dates order as dates: by year, then month, then day, a part left out coming before every
+// part given (1850, Jun 1850, 1 Jun 1850); a date without a year before every year. Texts that
+// are no date come last.
 QString MakeSortKey(QStringView startDateText)
 {
-    if (const auto date = LocaleReading::readDate(startDateText))
-        return dateKey(date->year(), date->month(), date->day());
-    qint64 value = readInteger(startDateText).value_or(kUnreadableKey);
-    if (value >= 1000 && value <= 9998) {
-        value *= 10000; // a year alone is the first key of that year
-    }
-    if (value < 99) {
-        value *= 1000000;
-        if (value < std::numeric_limits<qint32>::min())
-            value = kUnreadableKey;
-    }
-    const QString digits = QString::number(std::abs(value)).rightJustified(8, u'0');
-    return value < 0 ? u'-' + digits : digits;
+    return keyOf(ReadDateText(startDateText));
 }

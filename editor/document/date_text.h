@@ -56,7 +56,9 @@ std::optional<StoredDate> StorableDate(const QString& boxText);
 // "stored as June 1850 (no day)", "stored as the year 1850", the advice for a text that is no
 // date, or "" for the empty date.
 QString DateHintText(const QString& boxText);
-// The start-date key: yyyymmdd for a date, else a number of at least eight digits.
+// The start-date key, whose text order is the order of the dates: the date the text is stored
+// as, year (eight digits), month and day (two each), an absent part as 0; after every date, the
+// key of the empty text and of a text that is no date.
 QString MakeSortKey(QStringView startDateText);
 // MakeSortKey of DisplayDateText(year, month, day), made from the numbers where they name a
 // date, which spares reading the text back when a file is loaded.

@@ -17,4 +17,6 @@ public:
     // The File menu's Save and Save As entries.
     virtual void setSaveCommandsEnabled(bool enabled) = 0;
     virtual void showAndActivate() = 0;
+    // The list now holds what its file holds: it has just been loaded or saved.
+    virtual void listMatchesFile() {}
 };

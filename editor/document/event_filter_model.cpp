@@ -126,7 +126,13 @@ EventFilterModel::RowKeys& EventFilterModel::keysOf(int sourceRow) const
 {
     if (keys_.size() != static_cast<std::size_t>(list_.count()))
         keys_.assign(list_.count(), RowKeys{});
-    return keys_[sourceRow];
+    RowKeys& keys = keys_[sourceRow];
+    const EventListModel::RowId row = list_.rowId(sourceRow + 1);
+    if (keys.row != row) {
+        keys = RowKeys();
+        keys.row = row;
+    }
+    return keys;
 }
 
 const QString& EventFilterModel::foldedTextsOf(int sourceRow) const

@@ -5,14 +5,13 @@
 #pragma once
 
 #include "date_text.h"
+#include "event_list_model.h"
 
 #include <QList>
 #include <QPersistentModelIndex>
 #include <QSortFilterProxyModel>
 #include <optional>
 #include <vector>
-
-class EventListModel;
 
 class EventFilterModel : public QSortFilterProxyModel
 {
@@ -38,9 +37,12 @@ protected:
 
 private:
     // What each row is compared by, each made the first time it is needed after a change of the
-    // row, so that a keystroke compares without folding or reading dates again.
+    // row, so that a keystroke compares without folding or reading dates again. Kept by row
+    // number, each names the row it was made for: keys found under another row are made anew,
+    // so that no move of the rows can leave a row compared by another's keys.
     struct RowKeys
     {
+        EventListModel::RowId row = EventListModel::kNoRow;
         QString foldedTexts;     // null: not made yet
         int startDay = kNotMade; // yyyymmdd with 00 for an absent month or day
     };

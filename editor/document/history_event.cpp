@@ -83,6 +83,20 @@ QStringView HistoryEvent::field(Field field) const
     return QStringView(block_->chars() + start_ + start, ends_[field] - start);
 }
 
+bool HistoryEvent::sameContentAs(const HistoryEvent& other) const
+{
+    if (fileBytes_ != other.fileBytes_)
+        return false;
+    // Copies of one event share their texts.
+    if (block_ == other.block_ && start_ == other.start_ && ends_ == other.ends_)
+        return true;
+    for (int each = 0; each < FieldCount; ++each) {
+        if (field(static_cast<Field>(each)) != other.field(static_cast<Field>(each)))
+            return false;
+    }
+    return true;
+}
+
 void HistoryEvent::setText(Field field, QStringView text)
 {
     if (this->field(field) == text)

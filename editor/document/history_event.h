@@ -131,6 +131,8 @@ public:
     void setText(Field field, QStringView text);
 
     const EventFileBytes& fileBytes() const { return fileBytes_; }
+    // The same texts and the same bytes of its file: a save writes both events alike.
+    bool sameContentAs(const HistoryEvent& other) const;
     // The characters the event's texts occupy in its block, for checks of the list's memory.
     qsizetype textCapacity() const { return ends_[FieldCount - 1]; }
     // The start or end date as its file stored it, while its text is the one loaded with it.

@@ -305,6 +305,7 @@ bool LoadHistoryFile(DocumentContext& document, const QString& path)
         while (static_cast<int32_t>(events.size()) < eventCount && reader.read(events)) {
         }
         document.list.appendEvents(std::move(events));
+        document.view.listMatchesFile();
         const bool damaged = library->closeReading() == CHRONEL_DAMAGED;
         showLoaded(document, path, eventCount, damaged);
         if (damaged)
@@ -381,5 +382,6 @@ bool SaveHistoryFile(DocumentContext& document, const QString& path)
     // Typing in the edit panel that was not accepted is not in the file: it stays to be asked
     // about, so DetailsSaved keeps its value.
     document.state.FileChanged = false;
+    document.view.listMatchesFile();
     return true;
 }

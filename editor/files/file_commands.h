@@ -13,6 +13,7 @@ class EditPanel;
 class EventEditing;
 class QAction;
 class QComboBox;
+class QWidget;
 
 struct FileCommandsParts
 {
@@ -20,6 +21,8 @@ struct FileCommandsParts
     EventEditing& editing;
     EditPanel& panel;
     QComboBox& selector;
+    // The event list, which takes the keyboard once a file is opened or a new list started.
+    QWidget& listView;
     QAction& save;
     std::array<QAction*, RecentFiles::kCount> recentEntries;
     std::function<void()> closeWindow;

@@ -30,18 +30,34 @@ int ColumnSorting::sortColumnOfHeading(int heading)
 
 void ColumnSorting::ListView1_ColumnClick(int heading)
 {
-    if (panel_.isLocked())
-        return;
-    const int column = sortColumnOfHeading(heading);
-    if (column == -1)
+    if (panel_.isLocked() || sortColumnOfHeading(heading) == -1)
         return;
     // A new heading sorts ascending; the heading with the triangle turns the order around.
     Qt::SortOrder order = list_.sortOrder();
     if (headings_.headingImage(heading) != Images::NoImage || order == Qt::DescendingOrder)
         order = order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    sortBy(heading, order);
+}
+
+void ColumnSorting::sortBy(int heading, Qt::SortOrder order)
+{
+    const int column = sortColumnOfHeading(heading);
+    if (panel_.isLocked() || column == -1)
+        return;
     headings_.setHeadingImage(hClick_, Images::NoImage);
     headings_.setHeadingImage(heading,
                               order == Qt::AscendingOrder ? Images::Ascending : Images::Descending);
     list_.sortBy(column, order);
     hClick_ = heading;
+}
+
+int ColumnSorting::sortedHeading() const
+{
+    if (!list_.isSorted())
+        return 0;
+    for (int heading = 1; heading <= 6; ++heading) {
+        if (sortColumnOfHeading(heading) == list_.sortColumn())
+            return heading;
+    }
+    return 0;
 }

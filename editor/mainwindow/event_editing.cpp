@@ -7,6 +7,7 @@
 #include "edit_panel.h"
 #include "event_checks.h"
 #include "event_list_model.h"
+#include "event_selection_model.h"
 #include "list_undo.h"
 #include "list_view_rows.h"
 #include "platform_services.h"
@@ -17,13 +18,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 namespace {
 
 const QString kAcceptChanges = QStringLiteral("Accept Changes");
 const QString kAddEvent = QStringLiteral("Add Event");
 const QString kAcceptChangesQuestion = QStringLiteral("Accept changes to details?");
-const QString kSelectFile = QStringLiteral("Select File");
 
 QString emptyEventMessage()
 {
@@ -39,11 +40,11 @@ QString invalidDateMessage()
 } // namespace
 
 EventEditing::EventEditing(DocumentState& state, EventListModel& list, ListUndo& steps,
-                           EditPanel& panel, QAbstractItemView& listView, DocumentView& view,
-                           PlatformServices& platform, std::function<QString()> selectorText,
-                           QObject* parent)
+                           EditPanel& panel, QAbstractItemView& listView,
+                           EventSelectionModel& selection, DocumentView& view,
+                           PlatformServices& platform, QObject* parent)
     : QObject(parent), state_(state), list_(list), steps_(steps), panel_(panel),
-      listView_(listView), view_(view), platform_(platform), selectorText_(std::move(selectorText))
+      listView_(listView), selection_(selection), view_(view), platform_(platform)
 {
     connect(&list_, &EventListModel::layoutChanged, this, &EventEditing::followEditedRow);
     connect(&list_, &EventListModel::rowsRemoved, this, &EventEditing::followEditedRow);
@@ -54,10 +55,16 @@ EventEditing::EventEditing(DocumentState& state, EventListModel& list, ListUndo&
     // The panel counts as changed while its texts differ from the event shown in it.
     connect(&panel_, &EditPanel::textsEdited, this,
             [this] { state_.DetailsSaved = !panel_.differsFromShown(); });
+    selection_.mayMoveTo = [this](const QModelIndex& next) { return mayShow(next); };
+    connect(&selection_, &EventSelectionModel::currentMoved, this, &EventEditing::showCurrentEvent);
+    // A click on the event shown, or Enter on it, goes on to typing in it.
+    connect(&listView_, &QAbstractItemView::pressed, this, &EventEditing::editShownRow);
+    connect(&listView_, &QAbstractItemView::activated, this, &EventEditing::editShownRow);
 }
 
 void EventEditing::setSelectedIndex(int position)
 {
+    editKeptInView_ = QPersistentModelIndex();
     state_.SelectedIndex = position;
     editedRow_ = list_.isValidPosition(position)
                      ? QPersistentModelIndex(list_.index(position - 1, 0))
@@ -78,39 +85,73 @@ void EventEditing::listReplaced()
     ClearEditFields();
 }
 
-// The view may leave events out (the find bar's filter): its rows are mapped to list positions.
-int EventEditing::selectedViewRow() const
+// Asked before the list's current row moves: to the panel's own event it always may; to
+// another, or to none, once an unaccepted edit is settled.
+bool EventEditing::mayShow(const QModelIndex& viewRow)
 {
-    const QModelIndexList selected = listView_.selectionModel()->selectedRows();
-    return selected.isEmpty() ? -1 : selected.constFirst().row();
+    if (changingList_ || positionOfViewRow(viewRow) == state_.SelectedIndex)
+        return true;
+    return !panel_.isLocked() && settlePendingEdit();
 }
 
-int EventEditing::selectedRow() const
+// The current row has moved: the panel shows its event, or none.
+void EventEditing::showCurrentEvent(const QModelIndex& viewRow)
 {
-    const QModelIndexList selected = listView_.selectionModel()->selectedRows();
-    return selected.isEmpty() ? -1 : positionOfViewRow(selected.constFirst());
+    const int position = positionOfViewRow(viewRow);
+    if (changingList_ || position == state_.SelectedIndex)
+        return;
+    state_.DetailsSaved = true;
+    if (!list_.isValidPosition(position)) {
+        ClearEditFields();
+        return;
+    }
+    setSelectedIndex(position);
+    LoadEditFields(position);
 }
 
-void EventEditing::selectRow(int position)
+void EventEditing::editShownRow(const QModelIndex& viewRow)
 {
-    const QModelIndex row = viewRowOfPosition(*listView_.model(), list_, position);
+    if (state_.SelectedIndex != -1 && positionOfViewRow(viewRow) == state_.SelectedIndex)
+        panel_.TitleEd->setFocus();
+}
+
+// The event the panel shows, current in the list and scrolled into view.
+void EventEditing::showPanelEventInList()
+{
+    const QModelIndex row = viewRowOfPosition(*listView_.model(), list_, state_.SelectedIndex);
     if (!row.isValid())
         return;
-    listView_.selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
-                                                         QItemSelectionModel::Rows);
+    listView_.setCurrentIndex(row);
+    listView_.scrollTo(row);
 }
 
-void EventEditing::selectPanelEvent()
+bool EventEditing::panelEventIsShown() const
 {
-    selectRow(state_.SelectedIndex);
+    return viewRowOfPosition(*listView_.model(), list_, state_.SelectedIndex).isValid();
 }
 
-// An empty panel shows no stored event: whatever is typed into it next is a new event.
+// An event just stored or brought back is shown for changing, and stays in view.
+void EventEditing::showStoredEvent(int position)
+{
+    state_.DetailsSaved = true;
+    if (!list_.isValidPosition(position)) {
+        ClearEditFields();
+        return;
+    }
+    emit keepInView(position);
+    setSelectedIndex(position);
+    LoadEditFields(position);
+    showPanelEventInList();
+}
+
 void EventEditing::ClearEditFields()
 {
     setSelectedIndex(-1);
     panel_.clear();
     SetEditMode(EditModeIdle);
+    // Through the view, which then no longer makes its first row current when it takes the
+    // focus: a row becomes current only when it is chosen.
+    listView_.setCurrentIndex({});
 }
 
 void EventEditing::SetEditMode(int mode)
@@ -196,19 +237,14 @@ bool EventEditing::Accept_Click()
     // The list shows each date as the file will keep it.
     texts.startDate = DisplayDateText(*dates[0]);
     texts.endDate = DisplayDateText(*dates[1]);
-    panel_.showStoredDate(panel_.StartDateEd, texts.startDate);
-    panel_.showStoredDate(panel_.EndDateEd, texts.endDate);
-    SetEditMode(EditModeChanging);
-    panel_.Accept->setText(kAcceptChanges);
-    const int stored = steps_.acceptEdit(state_.SelectedIndex, texts);
-    state_.FileChanged = true;
-    if (stored != -1)
-        emit eventStored(stored);
-    ClearEditFields();
-    state_.DetailsSaved = true;
+    int stored = -1;
+    {
+        const QScopedValueRollback changing(changingList_, true);
+        stored = steps_.acceptEdit(state_.SelectedIndex, texts);
+    }
+    showStoredEvent(stored);
     return true;
 }
-
 // Letters a file cannot hold give way to their plain letters, so that the list shows what a
 // save keeps. Characters without any are refused by name, and the edit stays in the panel.
 bool EventEditing::takePlainLetters(EditPanelTexts& texts)
@@ -233,91 +269,68 @@ bool EventEditing::IsValidDateText(const QString& text)
     return StorableDate(text).has_value();
 }
 
-void EventEditing::ListView1_Click()
-{
-    if (panel_.isLocked())
-        return;
-    panel_.EnableTextBox();
-    if (!settlePendingEdit()) {
-        selectRow(state_.SelectedIndex);
-        return;
-    }
-    state_.DetailsSaved = true;
-    const int clicked = selectedRow();
-    if (clicked == -1)
-        return;
-    setSelectedIndex(clicked);
-    LoadEditFields(clicked);
-    panel_.TitleEd->setFocus();
-}
-
-bool EventEditing::ListView1_KeyDown(int key)
-{
-    if (panel_.isLocked() || selectedViewRow() == -1)
-        return false;
-    const int rowsShown = listView_.model()->rowCount();
-    const bool down = key == Qt::Key_Down && selectedViewRow() + 1 < rowsShown;
-    const bool up = key == Qt::Key_Up && selectedViewRow() > 0;
-    // At either end of the list the key does nothing at all.
-    if (!down && !up)
-        return false;
-    // Moving to the next event would replace an unaccepted edit: it is settled first.
-    if (!settlePendingEdit())
-        return true;
-    // Settling may have re-sorted the list: the neighbour is taken from where the list is now.
-    const int current = selectedViewRow();
-    if (current == -1)
-        return false;
-    const int neighbour =
-        positionOfViewRow(listView_.model()->index(down ? current + 1 : current - 1, 0));
-    if (!list_.isValidPosition(neighbour))
-        return false;
-    setSelectedIndex(neighbour);
-    LoadEditFields(neighbour);
-    return false;
-}
-
 void EventEditing::stepThroughList(int step)
 {
     if (panel_.isLocked())
         return;
-    panel_.EnableTextBox();
-    if (!settlePendingEdit())
-        return;
     const int rowsShown = listView_.model()->rowCount();
     if (rowsShown == 0)
         return;
-    // Settling may have re-sorted the list: the step is taken from where the list is now.
-    const int current = selectedViewRow();
-    const int next = current == -1 ? (step > 0 ? 0 : rowsShown - 1)
-                                   : (current + step % rowsShown + rowsShown) % rowsShown;
-    const QModelIndex row = listView_.model()->index(next, 0);
-    listView_.selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
-                                                         QItemSelectionModel::Rows);
-    listView_.scrollTo(row);
-    setSelectedIndex(positionOfViewRow(row));
-    LoadEditFields(state_.SelectedIndex);
+    const QModelIndex current = listView_.currentIndex();
+    const int next = !current.isValid()
+                         ? (step > 0 ? 0 : rowsShown - 1)
+                         : (current.row() + step % rowsShown + rowsShown) % rowsShown;
+    selection_.setCurrentIndex(listView_.model()->index(next, 0),
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    listView_.scrollTo(listView_.currentIndex());
+}
+
+bool EventEditing::settleBeforeTheListMoves()
+{
+    return panel_.isLocked() || settlePendingEdit();
+}
+
+void EventEditing::followFilter()
+{
+    if (panel_.isLocked() || state_.SelectedIndex == -1)
+        return;
+    if (!panelEventIsShown()) {
+        // The list has moved away from the event in the panel. An edit the user keeps keeps
+        // its event in view, as a click elsewhere keeps it current; the searches that follow
+        // do not ask about it again.
+        const bool keptBefore = !state_.DetailsSaved && editKeptInView_ == editedRow_;
+        if (keptBefore || !settlePendingEdit()) {
+            editKeptInView_ = editedRow_;
+            emit keepInView(state_.SelectedIndex);
+        } else if (!panelEventIsShown()) {
+            ClearEditFields();
+            return;
+        }
+    }
+    showPanelEventInList();
 }
 
 void EventEditing::cExit_Click()
 {
-    if (panel_.isLocked() || selectorText_() == kSelectFile)
+    if (panel_.isLocked())
+        return;
+    if (!state_.DetailsSaved &&
+        platform_.showMessage(QStringLiteral("Discard changes to details?"), MessageButtons::YesNo,
+                              MessageAnswer::No) != MessageAnswer::Yes)
         return;
     state_.DetailsSaved = true;
     if (state_.SelectedIndex == -1) {
         ClearEditFields();
         return;
     }
-    selectRow(state_.SelectedIndex);
+    editKeptInView_ = QPersistentModelIndex();
     LoadEditFields(state_.SelectedIndex);
+    showPanelEventInList();
 }
 
 void EventEditing::mnuAddHistEvent_Click()
 {
-    if (panel_.isLocked())
-        return;
-    state_.FileChanged = true;
-    if (!PendingEditPrompt())
+    if (panel_.isLocked() || !PendingEditPrompt())
         return;
     state_.DetailsSaved = true;
     ClearEditFields();
@@ -326,20 +339,33 @@ void EventEditing::mnuAddHistEvent_Click()
     panel_.TitleEd->setFocus();
 }
 
+namespace {
+
+// "Battle of Hastings, 14 Oct 1066": what a deletion takes away.
+QString eventInWords(const EventListModel& list, int position)
+{
+    const QString startDate = list.subItem(position, 1);
+    return startDate.isEmpty() ? list.title(position)
+                               : list.title(position) + QStringLiteral(", ") + startDate;
+}
+
+} // namespace
+
 void EventEditing::mnuDelHistEvent_Click()
 {
     if (panel_.isLocked() || state_.EditMode == EditModeIdle || state_.SelectedIndex == -1 ||
         list_.count() == 0)
         return;
-    if (platform_.showMessage(QStringLiteral("Delete this event?"), MessageButtons::OkCancel,
-                              MessageAnswer::Ok) != MessageAnswer::Ok)
+    const int position = state_.SelectedIndex;
+    if (platform_.showMessage(QStringLiteral("Delete this event?\r") +
+                                  eventInWords(list_, position),
+                              MessageButtons::OkCancel, MessageAnswer::Ok) != MessageAnswer::Ok)
         return;
     // Typing in the panel goes with the event it was made to: nothing is left to ask about.
-    const int position = state_.SelectedIndex;
-    ClearEditFields();
-    steps_.deleteEvent(position);
     state_.DetailsSaved = true;
-    state_.FileChanged = true;
+    ClearEditFields();
+    const QScopedValueRollback changing(changingList_, true);
+    steps_.deleteEvent(position);
 }
 
 void EventEditing::mnuUndo_Click()
@@ -354,6 +380,8 @@ void EventEditing::mnuRedo_Click()
 
 // An unaccepted edit is settled first, as before every command on the list. A Yes stores it as
 // the newest step and the command ends there: what the user just kept is not taken back at once.
+// The event a step changed or put back is then shown for changing; after a step that took one
+// away the panel is empty, as after Delete.
 void EventEditing::takeListStep(bool forward)
 {
     const QUndoStack& stack = steps_.stack();
@@ -362,21 +390,10 @@ void EventEditing::takeListStep(bool forward)
     const int stepsTaken = stack.index();
     if (!PendingEditPrompt() || stack.index() != stepsTaken)
         return;
-    showAfterStep(forward ? steps_.redo() : steps_.undo());
-}
-
-// The event a step changed or put back is selected and shown for changing; after a step that
-// took one away the panel is empty, as after Delete.
-void EventEditing::showAfterStep(int position)
-{
-    state_.DetailsSaved = true;
-    if (!list_.isValidPosition(position)) {
-        listView_.selectionModel()->clearSelection();
-        ClearEditFields();
-        return;
+    int shown = -1;
+    {
+        const QScopedValueRollback changing(changingList_, true);
+        shown = forward ? steps_.redo() : steps_.undo();
     }
-    selectRow(position);
-    listView_.scrollTo(listView_.currentIndex());
-    setSelectedIndex(position);
-    LoadEditFields(position);
+    showStoredEvent(shown);
 }

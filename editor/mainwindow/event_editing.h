@@ -1,14 +1,19 @@
 // The edit panel's commands: showing an event for changing, settling an unaccepted edit,
 // accepting, adding, deleting, cancelling, and undoing and redoing the list's changes.
+//
+// The panel always shows the event of the list's current row, or none when there is no current
+// row. Whatever moves the current row (keys, type-ahead, a click, a chart's mark) goes through
+// the list's EventSelectionModel, which asks this class first: an unaccepted edit is settled as
+// it is for a click, and when the user keeps it the current row stays on the panel's event.
 #pragma once
 
 #include <QObject>
 #include <QPersistentModelIndex>
-#include <functional>
 
 class DocumentView;
 class EditPanel;
 class EventListModel;
+class EventSelectionModel;
 class ListUndo;
 class PlatformServices;
 class QAbstractItemView;
@@ -20,12 +25,13 @@ class EventEditing : public QObject
     Q_OBJECT
 
 public:
-    // `listView` shows `list`, or the part of it a filter leaves; every change of the list goes
-    // through `steps`; `selectorText` gives the found-files selector's text.
+    // `listView` shows `list`, or the part of it a filter leaves, through `selection`; every
+    // change of the list goes through `steps`.
     EventEditing(DocumentState& state, EventListModel& list, ListUndo& steps, EditPanel& panel,
-                 QAbstractItemView& listView, DocumentView& view, PlatformServices& platform,
-                 std::function<QString()> selectorText, QObject* parent = nullptr);
+                 QAbstractItemView& listView, EventSelectionModel& selection, DocumentView& view,
+                 PlatformServices& platform, QObject* parent = nullptr);
 
+    // Empties the panel, which then shows no event: the list has no current row.
     void ClearEditFields();
     void SetEditMode(int mode);
     void LoadEditFields(int index);
@@ -35,14 +41,16 @@ public:
     bool Accept_Click();
     static bool IsValidDateText(const QString& text);
 
-    void ListView1_Click();
-    // Runs before the list moves its selection; true when the key must not reach the list.
-    bool ListView1_KeyDown(int key);
-    // Loads the next (step 1) or previous (-1) event the list shows, round from its end to its
-    // start, as a click on its row would, settling an unaccepted edit first.
+    // Moves to the next (step 1) or previous (-1) event the list shows, round from its end to
+    // its start, as a click on its row would.
     void stepThroughList(int step);
-    // Selects the event in the panel in the list, when the list shows it.
-    void selectPanelEvent();
+    // Settles an unaccepted edit before a view looks for a row to move to (type-ahead), so that
+    // no edit is stored while it holds rows of the list as they were; false when the user keeps
+    // the edit and the view must not move.
+    bool settleBeforeTheListMoves();
+    // The rows the list shows were chosen anew: the panel's event stays current where it is
+    // shown; where it is left out, the list has moved away from it.
+    void followFilter();
     void cExit_Click();
     void mnuAddHistEvent_Click();
     void mnuDelHistEvent_Click();
@@ -53,29 +61,37 @@ public:
     void listReplaced();
 
 signals:
-    // An accepted edit stored the event now at this position.
-    void eventStored(int position);
+    // The event at this list position was just stored or brought back, and must stay in view
+    // although a search would leave it out.
+    void keepInView(int position);
 
 private:
     bool settlePendingEdit();
+    bool mayShow(const QModelIndex& viewRow);
+    void showCurrentEvent(const QModelIndex& viewRow);
+    void editShownRow(const QModelIndex& viewRow);
+    void showStoredEvent(int position);
+    void showPanelEventInList();
+    bool panelEventIsShown() const;
     void setSelectedIndex(int position);
-    void selectRow(int position);
-    int selectedRow() const;
-    int selectedViewRow() const;
     void followEditedRow();
     void refuse(const QString& message);
     bool takePlainLetters(EditPanelTexts& texts);
     void takeListStep(bool forward);
-    void showAfterStep(int position);
 
     DocumentState& state_;
     EventListModel& list_;
     ListUndo& steps_;
     EditPanel& panel_;
     QAbstractItemView& listView_;
+    EventSelectionModel& selection_;
     DocumentView& view_;
     PlatformServices& platform_;
-    std::function<QString()> selectorText_;
     // The row the panel was loaded from, followed through every reordering of the list.
     QPersistentModelIndex editedRow_;
+    // The row whose unaccepted edit the user chose to keep when a search left it out.
+    QPersistentModelIndex editKeptInView_;
+    // Set while a step changes the list: the rows the views move their current row to on the
+    // way are not shown; the step shows its own event when it is done.
+    bool changingList_ = false;
 };

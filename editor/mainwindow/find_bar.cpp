@@ -87,8 +87,9 @@ FindBar::FindBar(EventFilterModel& filter, const EventListModel& list, QWidget* 
     connect(FindEd, &QLineEdit::textChanged, this, &FindBar::applySearchText);
     for (QLineEdit* box : {FromDateEd, ToDateEd})
         connect(box, &QLineEdit::textChanged, this, &FindBar::applyDateRange);
-    for (QLineEdit* box : {FindEd, FromDateEd, ToDateEd})
-        box->installEventFilter(this);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{FindEd, FromDateEd, ToDateEd, PreviousBt, NextBt, CloseBt})
+        control->installEventFilter(this);
     connect(PreviousBt, &QToolButton::clicked, this, [this] { emit stepRequested(-1); });
     connect(NextBt, &QToolButton::clicked, this, [this] { emit stepRequested(1); });
     connect(CloseBt, &QToolButton::clicked, this, &FindBar::clearAndHide);
@@ -98,6 +99,7 @@ FindBar::FindBar(EventFilterModel& filter, const EventListModel& list, QWidget* 
         connect(rows, &QAbstractItemModel::rowsInserted, this, &FindBar::showCount);
         connect(rows, &QAbstractItemModel::rowsRemoved, this, &FindBar::showCount);
         connect(rows, &QAbstractItemModel::modelReset, this, &FindBar::showCount);
+        connect(rows, &QAbstractItemModel::layoutChanged, this, &FindBar::showCount);
     }
     layOut();
     showCount();
@@ -188,14 +190,15 @@ void FindBar::resizeEvent(QResizeEvent* event)
     showCount();
 }
 
-// Escape closes the bar from any of its boxes, before the window's own Escape (Cancel) sees it;
-// Enter steps to the next match, Shift+Enter to the previous one.
+// Escape closes the bar from any of its controls, before the window's own Escape (Cancel in the
+// edit panel) sees it; in a box, Enter steps to the next match, Shift+Enter to the previous one.
 bool FindBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    const bool enter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                       qobject_cast<QLineEdit*>(watched);
     if (key->key() != Qt::Key_Escape && !enter)
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::ShortcutOverride) {

@@ -6,6 +6,7 @@
 #include "disk_scan.h"
 #include "edit_panel.h"
 #include "event_editing.h"
+#include "event_selection_model.h"
 #include "file_commands.h"
 #include "find_bar.h"
 #include "form_layout.h"
@@ -19,6 +20,7 @@
 #include "report_commands.h"
 #include "reports.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -39,6 +41,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -87,20 +90,29 @@ constexpr ToolbarButton kToolbarButtons[] = {
     {nullptr, nullptr, 0},
 };
 
+// A key the list takes as the start of a title it looks for, rather than as a command.
+bool startsATypeAheadSearch(const QKeyEvent& key)
+{
+    const QString text = key.text();
+    return !text.isEmpty() && text.front().isPrint() && key.key() != Qt::Key_Space &&
+           !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
 } // namespace
 
 Form1::Form1(PlatformServices& platform, QWidget* parent) : QMainWindow(parent), platform_(platform)
 {
     setObjectName(QStringLiteral("Form1"));
     setCaption(PlatformServices::applicationTitle());
-    // The file counts as changed exactly while the list is not at the step it was saved at.
-    state_.FileChanged.onChange = [this](bool changed) {
-        setWindowModified(changed);
-        if (!changed)
-            listUndo_.stack().setClean();
-    };
-    connect(&listUndo_.stack(), &QUndoStack::cleanChanged, this,
-            [this](bool clean) { state_.FileChanged = !clean; });
+    // The file counts as changed exactly while the list differs from what the file holds.
+    state_.FileChanged.onChange = [this](bool changed) { setWindowModified(changed); };
+    connect(&list_, &EventListModel::modelAboutToBeReset, this, [this] { asSaved_.forget(); });
+    for (const auto change : {&EventListModel::rowsInserted, &EventListModel::rowsRemoved})
+        connect(&list_, change, this, &Form1::showWhetherListDiffers);
+    connect(&list_, &EventListModel::rowsMoved, this, &Form1::showWhetherListDiffers);
+    connect(&list_, &EventListModel::modelReset, this, &Form1::showWhetherListDiffers);
+    connect(&list_, &EventListModel::dataChanged, this, &Form1::showWhetherListDiffers);
+    connect(&list_, &EventListModel::layoutChanged, this, &Form1::showWhetherListDiffers);
 
     auto* central = new QWidget(this);
     auto* centralLayout = new QVBoxLayout(central);
@@ -147,6 +159,7 @@ Form1::Form1(PlatformServices& platform, QWidget* parent) : QMainWindow(parent),
     createCommands();
     routeCommands();
     createShortcuts();
+    orderTabStops();
 
     Form_Initialize();
     Form_Load();
@@ -162,6 +175,10 @@ void Form1::createListView(QWidget* surface)
     ListView1 = new QTreeView(surface);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setModel(&headings_);
+    selection_ = new EventSelectionModel(&headings_, ListView1);
+    QItemSelectionModel* madeByTheView = ListView1->selectionModel();
+    ListView1->setSelectionModel(selection_);
+    delete madeByTheView;
     ListView1->setRootIsDecorated(false);
     ListView1->setUniformRowHeights(true);
     ListView1->setItemsExpandable(false);
@@ -194,6 +211,8 @@ void Form1::layOutSurface(QWidget* panelSurface)
     panelArea_->setFrameShape(QFrame::NoFrame);
     panelArea_->setWidgetResizable(true);
     panelArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The boxes inside take the keyboard, never the area around them.
+    panelArea_->setFocusPolicy(Qt::NoFocus);
     panelArea_->setWidget(panelSurface);
     // Never narrower than the panel, so that only its height can have to scroll.
     panelArea_->setMinimumWidth(panelSurface->minimumSizeHint().width() +
@@ -278,6 +297,10 @@ void Form1::createMenus()
         ->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
 
     // Two names do not match their captions: the captions decide what the entries do.
+    QMenu* view = menuBar()->addMenu(QStringLiteral("Vie&w"));
+    view->setObjectName(QStringLiteral("mnuView"));
+    createSortMenu(view);
+
     QMenu* report = menuBar()->addMenu(QStringLiteral("&Report"));
     report->setObjectName(QStringLiteral("mnuReport"));
     addMenuEntry(report, "mnuDetailed", QStringLiteral("&Simple..."));
@@ -292,6 +315,55 @@ void Form1::createMenus()
     addMenuEntry(help, "mnuVisitWeb", QStringLiteral("Visit Morvell's Web Site"));
     help->addSeparator();
     addMenuEntry(help, "mnuAbout", QStringLiteral("About Annalex"));
+}
+
+// The list sorted from the keyboard as the headings sort it: by the columns that sort, in either
+// direction. The entries show the column and the direction the list is sorted by.
+void Form1::createSortMenu(QMenu* view)
+{
+    QMenu* sortBy = view->addMenu(QStringLiteral("Sort &By"));
+    sortBy->setObjectName(QStringLiteral("mnuSortBy"));
+    auto* columns = new QActionGroup(sortBy);
+    columns->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    const std::pair<int, const char*> headings[] = {
+        {1, "&Event"}, {2, "&Start Date"}, {4, "&Place"}, {5, "&Notes"}, {6, "So&urce"}};
+    for (const auto& [heading, caption] : headings) {
+        QAction* entry = columns->addAction(QLatin1StringView(caption));
+        entry->setObjectName(QStringLiteral("mnuSortBy%1").arg(heading));
+        entry->setCheckable(true);
+        sortBy->addAction(entry);
+        connect(entry, &QAction::triggered, this,
+                [this, heading] { sorting_->sortBy(heading, list_.sortOrder()); });
+    }
+    sortBy->addSeparator();
+    auto* directions = new QActionGroup(sortBy);
+    directions->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    const std::pair<Qt::SortOrder, const char*> orders[] = {
+        {Qt::AscendingOrder, "mnuSortAscending"}, {Qt::DescendingOrder, "mnuSortDescending"}};
+    for (const auto& [order, name] : orders) {
+        QAction* entry =
+            directions->addAction(order == Qt::AscendingOrder ? QStringLiteral("&Ascending")
+                                                              : QStringLiteral("&Descending"));
+        entry->setObjectName(QLatin1StringView(name));
+        entry->setCheckable(true);
+        sortBy->addAction(entry);
+        connect(entry, &QAction::triggered, this, [this, order] {
+            const int sorted = sorting_->sortedHeading();
+            sorting_->sortBy(sorted == 0 ? 1 : sorted, order);
+        });
+    }
+    connect(sortBy, &QMenu::aboutToShow, this, &Form1::showSortChoices);
+}
+
+void Form1::showSortChoices()
+{
+    const int sorted = sorting_->sortedHeading();
+    for (int heading : {1, 2, 4, 5, 6})
+        findChild<QAction*>(QStringLiteral("mnuSortBy%1").arg(heading))
+            ->setChecked(heading == sorted);
+    action("mnuSortAscending")->setChecked(sorted != 0 && list_.sortOrder() == Qt::AscendingOrder);
+    action("mnuSortDescending")
+        ->setChecked(sorted != 0 && list_.sortOrder() == Qt::DescendingOrder);
 }
 
 // "Undo <step>" and "Redo <step>" name the step they take. Typing in a box has its own undo,
@@ -354,18 +426,17 @@ QAction* Form1::action(const char* name) const
 
 void Form1::createCommands()
 {
-    editing_ = new EventEditing(
-        state_, list_, listUndo_, *panel_, *ListView1, *this, platform_,
-        [this] { return Combo1->currentText(); }, this);
+    editing_ = new EventEditing(state_, list_, listUndo_, *panel_, *ListView1, *selection_, *this,
+                                platform_, this);
     sorting_ = std::make_unique<ColumnSorting>(list_, headings_, *panel_);
     std::array<QAction*, RecentFiles::kCount> recentEntries{};
     for (int entry = 0; entry < RecentFiles::kCount; ++entry) {
         recentEntries[entry] = findChild<QAction*>(QStringLiteral("mnuPreviousFiles%1").arg(entry));
     }
-    files_ =
-        new FileCommands({DocumentContext{list_, state_, *this, platform_, library_}, *editing_,
-                          *panel_, *Combo1, *action("mnuSave"), recentEntries, [this] { close(); }},
-                         this);
+    files_ = new FileCommands({DocumentContext{list_, state_, *this, platform_, library_},
+                               *editing_, *panel_, *Combo1, *ListView1, *action("mnuSave"),
+                               recentEntries, [this] { close(); }},
+                              this);
     new HistoryFileDrops(*this, *files_);
     csv_ = new CsvCommands(DocumentContext{list_, state_, *this, platform_, library_}, *editing_,
                            listUndo_, *panel_, this);
@@ -411,8 +482,8 @@ void Form1::routeCommands()
     route("mnuFindNext", [this] { editing_->stepThroughList(1); });
     route("mnuFindPrevious", [this] { editing_->stepThroughList(-1); });
     connect(findBar_, &FindBar::stepRequested, editing_, &EventEditing::stepThroughList);
-    connect(findBar_, &FindBar::filterChanged, editing_, &EventEditing::selectPanelEvent);
-    connect(editing_, &EventEditing::eventStored, &headings_, &EventFilterModel::keepInView);
+    connect(findBar_, &FindBar::filterChanged, editing_, &EventEditing::followFilter);
+    connect(editing_, &EventEditing::keepInView, &headings_, &EventFilterModel::keepInView);
     connect(findBar_, &FindBar::openChanged, this, &Form1::showFindBarOpen);
     showFindBarOpen(false);
     route("mnuDetailed", [this] { reportCommands_->mnuDetailed_Click(); });
@@ -436,7 +507,6 @@ void Form1::routeCommands()
     connect(panel_, &EditPanel::notesCaptionClicked, this, &Form1::NotesSt_Click);
     connect(panel_->Accept, &QPushButton::clicked, editing_, &EventEditing::Accept_Click);
     connect(panel_->cExit, &QPushButton::clicked, editing_, &EventEditing::cExit_Click);
-    connect(ListView1, &QTreeView::clicked, editing_, &EventEditing::ListView1_Click);
     connect(ListView1->header(), &QHeaderView::sectionClicked, this,
             [this](int section) { sorting_->ListView1_ColumnClick(section + 1); });
     connect(Combo1, &QComboBox::activated, files_, &FileCommands::Combo1_Click);
@@ -475,6 +545,19 @@ void Form1::createShortcuts()
         panelArea_->ensureVisible(place.center().x(), place.center().y(), place.width() / 2 + 1,
                                   place.height() / 2 + 1);
     });
+}
+
+// The keyboard goes through the controls as they stand in the window, from top to bottom.
+void Form1::orderTabStops()
+{
+    EditPanel& p = *panel_;
+    FindBar& bar = *findBar_;
+    QWidget* const order[] = {
+        Combo1,      bar.FindEd, bar.FromDateEd, bar.ToDateEd,  bar.PreviousBt, bar.NextBt,
+        bar.CloseBt, ListView1,  p.TitleEd,      p.StartDateEd, p.EndDateEd,    p.PlaceEd,
+        p.NotesEd,   p.SourceEd, p.SubTagEd,     p.Accept,      p.cExit};
+    for (std::size_t at = 1; at < std::size(order); ++at)
+        QWidget::setTabOrder(order[at - 1], order[at]);
 }
 
 void Form1::closeEvent(QCloseEvent* event)
@@ -715,6 +798,17 @@ void Form1::showAndActivate()
     activateWindow();
 }
 
+void Form1::listMatchesFile()
+{
+    asSaved_.remember(list_);
+    showWhetherListDiffers();
+}
+
+void Form1::showWhetherListDiffers()
+{
+    state_.FileChanged = asSaved_.differs(list_);
+}
+
 void Form1::Toolbar1_ButtonClick(const QString& key)
 {
     const bool needsDocument = key == u"AddEvent" || key == u"DeleteEvent" || key == u"Undo" ||
@@ -789,7 +883,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         if (watched == splitter_)
             Form_Resize();
     }
-    if (watched == ListView1 && event->type() == QEvent::KeyPress)
-        return editing_->ListView1_KeyDown(static_cast<QKeyEvent*>(event)->key());
+    // Type-ahead finds its row in the list as it stands and holds it only as long as the search
+    // lasts: an edit that storing would re-sort is settled before the search starts.
+    if (watched == ListView1 && event->type() == QEvent::KeyPress &&
+        startsATypeAheadSearch(*static_cast<QKeyEvent*>(event)))
+        return !editing_->settleBeforeTheListMoves();
     return QMainWindow::eventFilter(watched, event);
 }

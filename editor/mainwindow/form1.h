@@ -8,6 +8,7 @@
 #include "event_filter_model.h"
 #include "event_list_model.h"
 #include "heading_images_model.h"
+#include "list_as_saved.h"
 #include "list_undo.h"
 
 #include <QMainWindow>
@@ -17,6 +18,7 @@ class ColumnSorting;
 class CsvCommands;
 class EditPanel;
 class EventEditing;
+class EventSelectionModel;
 class DiskScan;
 class FileCommands;
 class FindBar;
@@ -59,6 +61,8 @@ public:
     HeadingImagesModel& headings() { return headings_; }
     EventFilterModel& filter() { return headings_; }
     FindBar& findBar() { return *findBar_; }
+    // The list's one selection: its current row is the event in the edit panel.
+    EventSelectionModel& selection() { return *selection_; }
 
     QTreeView* ListView1 = nullptr;
     QComboBox* Combo1 = nullptr;
@@ -88,6 +92,7 @@ public:
     void showStatusNote(const QString& text) override;
     void setSaveCommandsEnabled(bool enabled) override;
     void showAndActivate() override;
+    void listMatchesFile() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -101,6 +106,10 @@ private:
     void createListView(QWidget* surface);
     void layOutSurface(QWidget* panelSurface);
     void createShortcuts();
+    void orderTabStops();
+    void createSortMenu(QMenu* view);
+    void showSortChoices();
+    void showWhetherListDiffers();
     void showEventCount();
     void saveWindowGeometry();
     bool storedFrameMeetsAScreen();
@@ -121,9 +130,11 @@ private:
     DocumentState state_;
     EventListModel list_;
     ListUndo listUndo_{list_};
+    ListAsSaved asSaved_;
     // The list shows the document's rows through the find bar's filter.
     HeadingImagesModel headings_{list_};
     EditPanel* panel_ = nullptr;
+    EventSelectionModel* selection_ = nullptr;
     ChronelLibrary library_{platform_};
     EventEditing* editing_ = nullptr;
     FileCommands* files_ = nullptr;

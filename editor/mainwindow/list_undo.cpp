@@ -244,10 +244,13 @@ int ListUndo::acceptEdit(int position, const EditPanelTexts& texts)
     EventListModel& list = context_.list;
     if (position == -1)
         stack_.push(new AddStep(context_, StoredEvent({}, texts)));
-    else if (list.isValidPosition(position))
-        stack_.push(new ChangeStep(context_, position, StoredEvent(list.eventAt(position), texts)));
-    else
+    else if (!list.isValidPosition(position))
         return -1;
+    else if (HistoryEvent changed = StoredEvent(list.eventAt(position), texts);
+             changed.sameContentAs(list.eventAt(position)))
+        return position; // nothing to store, nor to sort
+    else
+        stack_.push(new ChangeStep(context_, position, std::move(changed)));
     return shownPosition(stack_.index() - 1);
 }
 

@@ -33,8 +33,9 @@ public:
     QUndoStack& stack() { return stack_; }
 
     // Stores the panel's texts in the event at a position, or in a new event when the position
-    // is -1, and sorts the list, as Accept does: one step, "Change Event" or "Add Event".
-    // Returns the event's position after the sort, or -1 when nothing was stored.
+    // is -1, and sorts the list, as Accept does: one step, "Change Event" or "Add Event". Texts
+    // that change nothing make no step. Returns the event's position after the sort, or -1 when
+    // the position names no event.
     int acceptEdit(int position, const EditPanelTexts& texts);
     void deleteEvent(int position);
     // Adds the events to the list and sorts it, as one step.

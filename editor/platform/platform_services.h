@@ -8,6 +8,7 @@ enum class MessageButtons
 {
     Ok,
     OkCancel,
+    YesNo,
     YesNoCancel
 };
 enum class MessageAnswer

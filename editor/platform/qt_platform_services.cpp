@@ -39,6 +39,8 @@ QMessageBox::StandardButtons standardButtons(MessageButtons buttons)
         return QMessageBox::Ok;
     case MessageButtons::OkCancel:
         return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
     case MessageButtons::YesNoCancel:
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     }
@@ -55,8 +57,10 @@ MessageAnswer answerOf(int button, MessageButtons buttons)
     case QMessageBox::Ok:
         return MessageAnswer::Ok;
     default:
-        // Escape or closing the box counts as Cancel where there is one, else as OK.
-        return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
+        // Escape or closing the box counts as Cancel where there is one, else as OK or No.
+        if (buttons == MessageButtons::Ok)
+            return MessageAnswer::Ok;
+        return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Cancel;
     }
 }
 

@@ -1,5 +1,6 @@
 // The scan walking on a thread of its own: what it reports on the way, a cancel half-way by the
 // toolbar button or Escape, closing the window during a scan, and the scan of one folder.
+#include "found_files.h"
 #include "local_disks.h"
 #include "scan_fixture.h"
 #include "scan_worker.h"
@@ -221,6 +222,44 @@ const CancelWay kCancelWays[] = {
 
 INSTANTIATE_TEST_SUITE_P(Discovery, CancelScanTest, testing::ValuesIn(kCancelWays),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A scan stopped half-way has not looked everywhere: the list found before stays, and what the
+// scan found is added to it.
+TEST_F(HalfWayScanTest, ACancelledScanKeepsTheListFoundBeforeAndAddsWhatItFound)
+{
+    QStringList before;
+    for (int index = 1; index <= 10; ++index)
+        before.append(u"/earlier/scan/%1.hst"_s.arg(index));
+    before.append(foundBeforeHeld.constFirst());
+    ASSERT_TRUE(SaveFoundFiles(QString::fromStdString(diskFilesPath()), before));
+    const std::unique_ptr<Form1> restarted = restart();
+    ASSERT_EQ(entriesOf(*restarted->Combo1), before);
+    form.close();
+
+    restarted->scan().disks = [this] { return QStringList{diskPath()}; };
+    restarted->scan().walkDisk = walkHeldAt(held);
+    answerMessages({MessageAnswer::Ok});
+    restarted->findChild<QAction*>(u"mnuScan"_s)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return held->reached.load(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return restarted->findChild<QLabel*>(u"ScanCount"_s)
+                ->text()
+                .startsWith(QString::number(foundBeforeHeld.size()));
+        },
+        5000));
+    restarted->scan().cancel();
+    waitForScanEnd(*restarted);
+
+    const QStringList kept = before + foundBeforeHeld.sliced(1);
+    EXPECT_EQ(entriesOf(*restarted->Combo1), kept);
+    EXPECT_EQ(diskFiles(), diskFilesOf(kept));
+    EXPECT_EQ(restarted->Combo1->currentText(), u"Select File"_s);
+    EXPECT_EQ(restarted->statusBar()->currentMessage(),
+              u"Scan cancelled: %1 history files found; the list keeps the 11 files found "
+              "before."_s.arg(foundBeforeHeld.size()));
+    EXPECT_EQ(restarted->foundFiles().model().rowCount(), kept.size());
+}
 
 TEST_F(HalfWayScanTest, ClosingTheWindowEndsTheScanBeforeTheUsualQuestions)
 {

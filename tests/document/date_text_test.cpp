@@ -171,47 +171,50 @@ TEST(DateHintText, NamesTheStoredDateAndWhatItLacksOrAdvisesOnAText)
         EXPECT_EQ(DateHintText(text), hint) << '"' << text.toStdString() << '"';
 }
 
-TEST(MakeSortKey, GivesDatesAsYyyymmddAndNumbersScaledAndPadded)
+// The key is the date a text is stored as, year, month and day, an absent part 0, so that its
+// text order is date order; what is no date comes after every date.
+TEST(MakeSortKey, GivesTheStoredDateAsYearMonthAndDay)
 {
+    const QString noDate = u"999999999999"_s;
     const std::pair<QString, QString> cases[] = {
-        {u"15 Jun 1850"_s, u"18500615"_s},
-        {u"12 Jan 1850"_s, u"18500112"_s},
-        {u"Jan 1850"_s, u"18500101"_s},
-        {u"6/15/1850"_s, u"18500615"_s},
-        {u"1850-06-15"_s, u"18500615"_s},
-        {u"1 Jan 100"_s, u"01000101"_s},
-        {u"1850"_s, u"18500000"_s},
-        {u" 1850 "_s, u"18500000"_s},
-        {u"1000"_s, u"10000000"_s},
-        {u"9998"_s, u"99980000"_s},
-        {u"9999"_s, u"00009999"_s},
-        {u"850"_s, u"00000850"_s},
-        {u"99"_s, u"00000099"_s},
-        {u"98"_s, u"98000000"_s},
-        {u"0"_s, u"00000000"_s},
-        {u"-5"_s, u"-05000000"_s},
-        {u"-2147"_s, u"-2147000000"_s},
-        {u"-2148"_s, u"00003000"_s},
-        {u"-5000"_s, u"00003000"_s},
-        {u"123456789"_s, u"123456789"_s},
-        {u""_s, u"30000000"_s},
-        {u" "_s, u"30000000"_s},
-        {u"about 1850"_s, u"30000000"_s},
-        {u"32 Jan 1850"_s, u"30000000"_s},
-        {u"99999999999"_s, u"30000000"_s},
+        {u"15 Jun 1850"_s, u"000018500615"_s},
+        {u"12 Jan 1850"_s, u"000018500112"_s},
+        {u"Jan 1850"_s, u"000018500100"_s},
+        {u"6/15/1850"_s, u"000018500615"_s},
+        {u"1850-06-15"_s, u"000018500615"_s},
+        {u"1 Jan 100"_s, u"000001000101"_s},
+        {u"1850"_s, u"000018500000"_s},
+        {u" 1850 "_s, u"000018500000"_s},
+        {u"9999"_s, u"000099990000"_s},
+        {u"850"_s, u"000008500000"_s},
+        {u"99"_s, u"000000990000"_s},
+        {u"15 Jun 50"_s, u"000000500615"_s},
+        {u"1"_s, u"000000010000"_s},
+        {u"12345"_s, u"000123450000"_s},
+        {u"1 Jan 12345"_s, u"000123450101"_s},
+        {u"15 Mar"_s, u"000000000315"_s},
+        {u"Mar"_s, u"000000000300"_s},
+        {u""_s, noDate},
+        {u" "_s, noDate},
+        {u"0"_s, noDate},
+        {u"-5"_s, noDate},
+        {u"1.5"_s, noDate},
+        {u"about 1850"_s, noDate},
+        {u"32 Jan 1850"_s, noDate},
+        {u"99999999999"_s, noDate},
     };
     for (const auto& [text, key] : cases)
         EXPECT_EQ(MakeSortKey(text), key) << '"' << text.toStdString() << '"';
 }
 
-TEST(MakeSortKey, ReadsDatesAndNumbersInTheUsersLocale)
+TEST(MakeSortKey, ReadsDatesInTheUsersLocale)
 {
     const std::tuple<QString, QString, QString> cases[] = {
-        {u"en_GB"_s, u"12/1/1850"_s, u"18500112"_s},
-        {u"en_US"_s, u"12/1/1850"_s, u"18501201"_s},
-        {u"de_DE"_s, u"12. Dezember 1850"_s, u"18501212"_s},
-        {u"de_DE"_s, u"1.5.1850"_s, u"18500501"_s},
-        {u"de_DE"_s, u"98,4"_s, u"98000000"_s},
+        {u"en_GB"_s, u"12/1/1850"_s, u"000018500112"_s},
+        {u"en_US"_s, u"12/1/1850"_s, u"000018501201"_s},
+        {u"de_DE"_s, u"12. Dezember 1850"_s, u"000018501212"_s},
+        {u"de_DE"_s, u"1.5.1850"_s, u"000018500501"_s},
+        {u"de_DE"_s, u"98,4"_s, u"999999999999"_s},
     };
     for (const auto& [locale, text, key] : cases) {
         const ScopedLocale scoped(locale);

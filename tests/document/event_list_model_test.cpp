@@ -70,12 +70,14 @@ TEST_F(EventListModelTest, TheHiddenKeyColumnOrdersByStartDate)
     appendEvents({{.title = u"year"_s, .startDate = u"1850"_s},
                   {.title = u"undated"_s, .startDate = u""_s},
                   {.title = u"day"_s, .startDate = u"15 Jun 1850"_s},
-                  {.title = u"month"_s, .startDate = u"Jan 1850"_s},
+                  {.title = u"month"_s, .startDate = u"Jun 1850"_s},
                   {.title = u"short number"_s, .startDate = u"850"_s},
-                  {.title = u"negative"_s, .startDate = u"-5"_s},
+                  {.title = u"two digits"_s, .startDate = u"50"_s},
+                  {.title = u"no year"_s, .startDate = u"15 Mar"_s},
                   {.title = u"earlier day"_s, .startDate = u"12/1/1849"_s}});
-    const QStringList ascending = {u"negative"_s, u"short number"_s, u"earlier day"_s, u"year"_s,
-                                   u"month"_s,    u"day"_s,          u"undated"_s};
+    const QStringList ascending = {u"no year"_s,     u"two digits"_s, u"short number"_s,
+                                   u"earlier day"_s, u"year"_s,       u"month"_s,
+                                   u"day"_s,         u"undated"_s};
     sortBy(SubItem::SortKey, Qt::AscendingOrder);
     EXPECT_EQ(column(SubItem::Title), ascending);
     list.setSortOrder(Qt::DescendingOrder);
@@ -85,7 +87,7 @@ TEST_F(EventListModelTest, TheHiddenKeyColumnOrdersByStartDate)
     // The shown text orders differently: the key, not the text, is the start date's order.
     list.setSortColumn(SubItem::StartDate);
     list.setSortOrder(Qt::AscendingOrder);
-    EXPECT_EQ(column(SubItem::Title).first(2), (QStringList{u"undated"_s, u"negative"_s}));
+    EXPECT_EQ(column(SubItem::Title).first(2), (QStringList{u"undated"_s, u"earlier day"_s}));
 }
 
 TEST_F(EventListModelTest, SortingFollowsColumnAndDirectionOnlyOnceSwitchedOn)

@@ -64,7 +64,8 @@ TEST_F(LoadHistoryFileTest, ReplacesTheListWithTheEventsInFileOrder)
     EXPECT_EQ(column(SubItem::Place), (QStringList{u"York"_s, u"Hastings"_s, u""_s}));
     EXPECT_EQ(column(SubItem::Notes), (QStringList{u"first\r\nsecond"_s, u""_s, u""_s}));
     EXPECT_EQ(column(SubItem::Source), (QStringList{u"Annals"_s, u"Chronicle"_s, u""_s}));
-    EXPECT_EQ(column(SubItem::SortKey), (QStringList{u"18500615"_s, u"10661014"_s, u"19000000"_s}));
+    EXPECT_EQ(column(SubItem::SortKey),
+              (QStringList{u"000018500615"_s, u"000010661014"_s, u"000019000000"_s}));
     EXPECT_EQ(column(SubItem::SubTag), (QStringList{u"tag"_s, u""_s, u""_s}));
     EXPECT_FALSE(list.isSorted());
 
@@ -101,7 +102,7 @@ TEST_F(LoadHistoryFileTest, ShowsDatesWithTheirStoredPrecision)
         EXPECT_EQ(list.subItem(position, SubItem::EndDate), expected) << position;
         EXPECT_EQ(list.subItem(position, SubItem::SortKey), MakeSortKey(expected)) << position;
     }
-    EXPECT_EQ(list.subItem(6, SubItem::SortKey), u"30000000"_s);
+    EXPECT_EQ(list.subItem(6, SubItem::SortKey), u"999999999999"_s);
 }
 
 TEST_F(LoadHistoryFileTest, TextsLoseOuterSpacesOnlyAndComeFromTheCodePage)

@@ -21,7 +21,7 @@ TEST(StoredEventTest, ANewEventGetsTheKeyOfItsStartDate)
                          u"first\r\nsecond"_s, u"Annals"_s, u"tag"_s});
     EXPECT_EQ(textsOf(stored),
               (QStringList{u"Battle"_s, u"15 Jun 1850"_s, u"16 Jun 1850"_s, u"York"_s,
-                           u"first\r\nsecond"_s, u"Annals"_s, u"18500615"_s, u"tag"_s}));
+                           u"first\r\nsecond"_s, u"Annals"_s, u"000018500615"_s, u"tag"_s}));
 }
 
 // A file keeps no outer blanks of any text, so the list keeps none either; tabs and line
@@ -37,15 +37,15 @@ TEST(StoredEventTest, EveryTextLosesItsOuterBlanks)
         EXPECT_EQ(textsOf(StoredEvent({}, {typed, u" 15 Jun 1850 "_s, u"1851 "_s, u"York   "_s,
                                            u"  indented\r\n"_s, u" Annals "_s, u" tag "_s})),
                   (QStringList{stored, u"15 Jun 1850"_s, u"1851"_s, u"York"_s, u"indented\r\n"_s,
-                               u"Annals"_s, u"18500615"_s, u"tag"_s}))
+                               u"Annals"_s, u"000018500615"_s, u"tag"_s}))
             << '"' << typed.toStdString() << '"';
     }
 }
 
-TEST(StoredEventTest, AnEmptyStartDateGetsTheKeyAfterEveryDateBeforeTheYear3000)
+TEST(StoredEventTest, AnEmptyStartDateGetsTheKeyAfterEveryDate)
 {
     EXPECT_EQ(StoredEvent({}, TypedEvent{.title = u"Undated"_s}).text(HistoryEvent::SortKey),
-              u"30000000"_s);
+              u"999999999999"_s);
 }
 
 // A changed event keeps what its file held beside the texts, and each date the file stored

@@ -97,6 +97,8 @@ TEST_F(CsvCommandsTest, WhatIsExportedImportsAsTheSameEvents)
         triggerMenu("mnuNew");
         openDocument(RandomEvents(seed).make(static_cast<int>(seed) * 5));
         form.list().sortBy(0, Qt::AscendingOrder);
+        // As saved in that order, so that leaving the list asks nothing.
+        form.listMatchesFile();
         const QList<QStringList> exported = rows();
         const QString csv = path("events.csv");
         exportTo(csv);
@@ -190,7 +192,7 @@ TEST_P(CsvImportAfterEdit, SettlesTheEditThenAddsTheRowsInSortedOrder)
     EXPECT_EQ(titles(), (QStringList{u"Armistice"_s, u"Battle"_s, u"Siege"_s, treaty}));
     EXPECT_TRUE(form.state().FileChanged);
     EXPECT_TRUE(form.state().DetailsSaved);
-    EXPECT_EQ(form.list().subItem(1, 8), u"19181111"_s);
+    EXPECT_EQ(form.list().subItem(1, 8), u"000019181111"_s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, CsvImportAfterEdit,

@@ -12,7 +12,6 @@ const QString kEmptyEvent =
     u"Empty historical events cannot be added.\r\rEvents must contain an event and\ra start date "
     "or end date."_s;
 const QString kInvalidDate = u"Please enter a valid date.\rie: dd mmm yyyy"_s;
-const EditState kAcceptedAndIdle{-1, EditModeIdle, true, true, u""_s, u"Accept Changes"_s, u""_s};
 
 class AcceptTest : public FormTest
 {
@@ -75,9 +74,13 @@ TEST_P(AcceptingANewEvent, StoresItOrRefusesWithTheMessage)
         ASSERT_EQ(form.list().count(), 5);
         const EditPanelTexts stored{c.title.trimmed(), c.shownStart, c.shownEnd,
                                     u"York"_s,         u"Notes"_s,   u""_s};
-        EXPECT_EQ(rowTexts(positionOf(stored.title)), stored);
-        EXPECT_EQ(editState(), kAcceptedAndIdle);
-        EXPECT_EQ(panelTexts(), EditPanelTexts{});
+        const int position = positionOf(stored.title);
+        EXPECT_EQ(rowTexts(position), stored);
+        // The event stays shown as it was stored, and highlighted.
+        EXPECT_EQ(editState(), (EditState{position, EditModeChanging, true, true, stored.title,
+                                          u"Accept Changes"_s, u"Changing Event"_s}));
+        EXPECT_EQ(panelTexts(), stored);
+        EXPECT_EQ(selectedRow(), position);
         return;
     }
     ASSERT_EQ(platform.messages.size(), 1);
@@ -87,7 +90,7 @@ TEST_P(AcceptingANewEvent, StoresItOrRefusesWithTheMessage)
     EXPECT_EQ(refusal.title, u"Annalex"_s);
     EXPECT_EQ(panelTexts(), typed);
     EXPECT_EQ(form.list().count(), 4);
-    EXPECT_EQ(editState(), (EditState{-1, EditModeAdding, false, true, c.title, u"Add Event"_s,
+    EXPECT_EQ(editState(), (EditState{-1, EditModeAdding, false, false, c.title, u"Add Event"_s,
                                       u"Adding Event"_s}));
     if (c.outcome == Outcome::InvalidStartDate) {
         EXPECT_TRUE(form.panel().StartDateEd->hasFocus());
@@ -134,7 +137,7 @@ TEST_F(AcceptTest, ANewEventTakesItsSortedPlaceAndTheButtonItsChangeCaption)
     clickAccept();
     EXPECT_EQ(titles(), (QStringList{u"Armistice"_s, u"Battle of Hastings"_s, u"Coronation"_s,
                                      u"Great Fire"_s, u"Moon landing"_s}));
-    EXPECT_EQ(form.list().subItem(3, 8), u"19530602"_s);
+    EXPECT_EQ(form.list().subItem(3, 8), u"000019530602"_s);
     EXPECT_EQ(form.panel().Accept->text(), u"Accept Changes"_s);
 }
 
@@ -157,24 +160,34 @@ TEST_F(AcceptTest, AChangeIsStoredWithoutOuterBlanks)
     expected.place = u"Hastings"_s;
     expected.subTag = u"tag"_s;
     EXPECT_EQ(rowTexts(position), expected);
-    EXPECT_EQ(form.list().subItem(position, 8), u"18500615"_s);
-    EXPECT_EQ(panel.SubTagEd->text(), u""_s);
-    EXPECT_EQ(editState(), kAcceptedAndIdle);
+    EXPECT_EQ(form.list().subItem(position, 8), u"000018500615"_s);
+    EXPECT_EQ(panelTexts(), expected);
+    EXPECT_EQ(editState(), (EditState{position, EditModeChanging, true, true, expected.title,
+                                      u"Accept Changes"_s, u"Changing Event"_s}));
 }
 
-TEST_F(AcceptTest, AnEventTypedAfterAnAcceptedChangeIsAddedNotWrittenOverAnother)
+// After Accept the panel goes on showing the event it stored, as stored: further typing changes
+// that event, which the list highlights, and a new event needs Add.
+TEST_F(AcceptTest, TypingAfterAnAcceptedChangeChangesTheEventShownAndNoOther)
 {
     clickRow(1);
     typeInto(form.panel().PlaceEd, u", Oise"_s);
+    eraseByKeyboard(form.panel().StartDateEd);
+    typeInto(form.panel().StartDateEd, u"11 november 1918"_s);
     clickAccept();
-    ASSERT_EQ(form.state().SelectedIndex, -1);
+    ASSERT_EQ(form.state().SelectedIndex, 1);
+    EXPECT_EQ(form.panel().StartDateEd->text(), u"11 Nov 1918"_s);
+    EXPECT_EQ(selectedRow(), 1);
 
-    typeEvent({u"Coronation"_s, u"2 Jun 1953"_s, u""_s, u""_s, u""_s, u""_s});
+    typeInto(form.panel().SourceEd, u" (copy)"_s);
     clickAccept();
-    EXPECT_EQ(titles(), (QStringList{u"Armistice"_s, u"Battle of Hastings"_s, u"Coronation"_s,
-                                     u"Great Fire"_s, u"Moon landing"_s}));
+    EXPECT_EQ(titles(), (QStringList{u"Armistice"_s, u"Battle of Hastings"_s, u"Great Fire"_s,
+                                     u"Moon landing"_s}));
     EXPECT_EQ(form.list().subItem(1, 3), u"Rethondes, Oise"_s);
-    EXPECT_EQ(rowTexts(2), sampleEvent(2));
+    EXPECT_EQ(form.list().subItem(1, 5), u"Treaty archive (copy)"_s);
+    for (int position = 2; position <= 4; ++position) {
+        EXPECT_EQ(rowTexts(position), sampleEvent(position));
+    }
 }
 
 } // namespace

@@ -9,8 +9,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const QString kQuestion = u"Accept changes to details?"_s;
-const QString kDeleteQuestion = u"Delete this event?"_s;
-const EditState kAdding{-1, EditModeAdding, true, true, u""_s, u"Add Event"_s, u"Adding Event"_s};
+const QString kDeleteQuestion = u"Delete this event?\rGreat Fire, 2 Sep 1666"_s;
+const EditState kAdding{-1, EditModeAdding, true, false, u""_s, u"Add Event"_s, u"Adding Event"_s};
 
 class AddDeleteTest : public FormTest
 {
@@ -33,13 +33,14 @@ TEST_F(AddDeleteTest, AddOnAnEmptyDocumentPreparesTheFirstEvent)
     EXPECT_EQ(titles(), QStringList{u"Coronation"_s});
 }
 
-TEST_F(AddDeleteTest, AddWhileAnEventIsShownUnchangedAsksNothingAndKeepsTheListSelection)
+// The new event is no row of the list yet: none is highlighted while it is being added.
+TEST_F(AddDeleteTest, AddWhileAnEventIsShownUnchangedAsksNothingAndLeavesNoRowHighlighted)
 {
     clickRow(2);
     add();
     EXPECT_TRUE(platform.messages.isEmpty());
     EXPECT_EQ(panelTexts(), EditPanelTexts{});
-    EXPECT_EQ(selectedRow(), 2);
+    EXPECT_EQ(selectedRow(), -1);
     EXPECT_EQ(editState(), kAdding);
 }
 
@@ -59,7 +60,7 @@ void PrintTo(const AddAnswerCase& c, std::ostream* out)
 class AddWithAPendingEdit : public AddDeleteTest, public testing::WithParamInterface<AddAnswerCase>
 {};
 
-TEST_P(AddWithAPendingEdit, AsksFirstAndAlwaysMarksTheFileChanged)
+TEST_P(AddWithAPendingEdit, AsksFirst)
 {
     clickRow(2);
     typeInto(form.panel().TitleEd, u"!"_s);
@@ -71,11 +72,14 @@ TEST_P(AddWithAPendingEdit, AsksFirstAndAlwaysMarksTheFileChanged)
 }
 
 const AddAnswerCase kAddAnswers[] = {
-    {"Yes", MessageAnswer::Yes, kAdding, u"Battle of Hastings!"_s},
+    {"Yes",
+     MessageAnswer::Yes,
+     {-1, EditModeAdding, true, true, u""_s, u"Add Event"_s, u"Adding Event"_s},
+     u"Battle of Hastings!"_s},
     {"No", MessageAnswer::No, kAdding, u"Battle of Hastings"_s},
     {"Cancel",
      MessageAnswer::Cancel,
-     {2, EditModeChanging, false, true, u"Battle of Hastings!"_s, u"Accept Changes"_s,
+     {2, EditModeChanging, false, false, u"Battle of Hastings!"_s, u"Accept Changes"_s,
       u"Changing Event"_s},
      u"Battle of Hastings"_s},
 };
@@ -129,11 +133,6 @@ TEST_F(AddDeleteTest, DeleteDoesNothingWithoutAStoredEventShown)
 {
     const auto noEventShown = {
         +[](AddDeleteTest& t) { t.add(); },
-        +[](AddDeleteTest& t) {
-            t.clickRow(2);
-            t.typeInto(t.form.panel().PlaceEd, u"!"_s);
-            t.clickAccept();
-        },
         +[](AddDeleteTest& t) {
             t.clickRow(2);
             t.form.Combo1->setEditText(u"EVENTS.HST"_s);

@@ -2,6 +2,7 @@
 #include "sample_events.h"
 
 #include <QLineEdit>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -97,6 +98,80 @@ TEST_F(ColumnSortingTest, TheStartDateHeadingSortsByTheDateNotByItsText)
     EXPECT_EQ(titles(), (QStringList{u"Year alone"_s, u"Earlier"_s, u"Later"_s}));
 }
 
+// Every form of date the editor shows, each event titled with its start date, in date order:
+// a part left out comes before the parts given (1850, Jun 1850, 15 Jun 1850), a date without a
+// year before every year, and an event without a start date last.
+TEST_F(ColumnSortingTest, TheStartDateHeadingOrdersEveryFormOfDateInBothDirections)
+{
+    const std::pair<const char*, FileDate> inDateOrder[] = {
+        {"Mar", {0, 3, 0}},
+        {"15 Mar", {0, 3, 15}},
+        {"1", {1}},
+        {"Jan 1", {1, 1}},
+        {"50", {50}},
+        {"Jun 50", {50, 6}},
+        {"15 Jun 50", {50, 6, 15}},
+        {"99", {99}},
+        {"1 Dec 99", {99, 12, 1}},
+        {"100", {100}},
+        {"Feb 100", {100, 2}},
+        {"120", {120}},
+        {"850", {850}},
+        {"1066", {1066}},
+        {"14 Oct 1066", {1066, 10, 14}},
+        {"1850", {1850}},
+        {"Jun 1850", {1850, 6}},
+        {"15 Jun 1850", {1850, 6, 15}},
+        {"3500", {3500}},
+        {"9999", {9999}},
+        {"31 Dec 9999", {9999, 12, 31}},
+        {"12345", {12345}},
+        {"1 Jan 12345", {12345, 1, 1}},
+        {"(no date)", {}},
+    };
+    std::vector<FileEvent> scrambled;
+    QStringList ascending;
+    for (const auto& [date, start] : inDateOrder) {
+        scrambled.push_back({.title = date, .start = start});
+        ascending.append(QLatin1StringView(date));
+    }
+    std::rotate(scrambled.begin(), scrambled.begin() + 7, scrambled.end());
+    std::reverse(scrambled.begin(), scrambled.begin() + 10);
+    loadHistoryFile("dates.hst", scrambled);
+    for (int position = 1; position <= form.list().count(); ++position) {
+        const QString title = form.list().title(position);
+        EXPECT_EQ(form.list().subItem(position, 1), title == u"(no date)" ? QString() : title);
+    }
+    QStringList descending = ascending;
+    std::reverse(descending.begin(), descending.end());
+
+    clickHeading(2);
+    EXPECT_EQ(titles(), ascending);
+    clickHeading(2);
+    EXPECT_EQ(titles(), descending);
+
+    // The same dates typed into the panel take the same places.
+    clickHeading(2);
+    for (const char* typed : {"15 Mar", "50", "Jun 50", "12345", "1 Jan 12345", "Feb 100"}) {
+        triggerMenu("mnuAddHistEvent");
+        typeInto(form.panel().TitleEd, u"typed "_s + QLatin1StringView(typed));
+        typeInto(form.panel().StartDateEd, QLatin1StringView(typed));
+        clickAccept();
+        const int at = titles().indexOf(u"typed "_s + QLatin1StringView(typed));
+        ASSERT_GT(at, 0) << typed;
+        EXPECT_EQ(titles()[at - 1], QLatin1StringView(typed)) << "after the same date loaded";
+    }
+
+    // The file is saved in the list's order.
+    const QString path = QString::fromStdString(folder.file("sorted.hst"));
+    platform.fileDialogAnswers.enqueue(path);
+    triggerMenu("mnuSaveAs");
+    QStringList saved;
+    for (const FileEvent& event : readLibraryFile(library, path.toStdString()))
+        saved.append(QString::fromStdString(event.title));
+    EXPECT_EQ(saved, titles());
+}
+
 TEST_F(ColumnSortingTest, AnEmptyListSortsAndShowsItsTriangles)
 {
     openDocument();
@@ -113,7 +188,8 @@ TEST_F(ColumnSortingTest, TheEditedEventIsFollowedToItsNewPlaceAndAcceptChangesI
     typeInto(form.panel().PlaceEd, u", Oise"_s);
     clickHeading(4); // by place: Armistice (Rethondes) goes last
 
-    EXPECT_EQ(editState(), (EditState{4, EditModeChanging, false, false, kArmistice,
+    // Sorted into another order, the list differs from its file.
+    EXPECT_EQ(editState(), (EditState{4, EditModeChanging, false, true, kArmistice,
                                       u"Accept Changes"_s, u"Changing Event"_s}));
     EXPECT_EQ(selectedRow(), 4);
     EXPECT_EQ(form.panel().PlaceEd->text(), u"Rethondes, Oise"_s);

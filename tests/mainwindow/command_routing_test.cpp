@@ -33,7 +33,7 @@ TEST_P(EditCommandRoutes, AddPreparesANewEvent)
 {
     clickRow(2);
     GetParam().add(*this);
-    EXPECT_EQ(editState(), (EditState{-1, EditModeAdding, true, true, u""_s, u"Add Event"_s,
+    EXPECT_EQ(editState(), (EditState{-1, EditModeAdding, true, false, u""_s, u"Add Event"_s,
                                       u"Adding Event"_s}));
     EXPECT_TRUE(form.panel().TitleEd->hasFocus());
 }
@@ -43,7 +43,8 @@ TEST_P(EditCommandRoutes, DeleteRemovesTheEventShownOnceConfirmed)
     clickRow(2);
     answerMessages({MessageAnswer::Ok});
     GetParam().remove(*this);
-    EXPECT_EQ(platform.messageTexts(), QStringList{u"Delete this event?"_s});
+    EXPECT_EQ(platform.messageTexts(),
+              QStringList{u"Delete this event?\rBattle of Hastings, 14 Oct 1066"_s});
     EXPECT_EQ(titles(), (QStringList{u"Armistice"_s, u"Great Fire"_s, u"Moon landing"_s}));
     EXPECT_EQ(form.state().SelectedIndex, -1);
 }

@@ -108,24 +108,26 @@ const Transition kTransitions[] = {
          f.pressInList(Qt::Key_Up);
      },
      {1, EditModeChanging, true, false, u"Armistice"_s, kAcceptChanges, kChangingEvent}},
-    {"EndKeyMovesOnlyTheList",
+    {"EndKeyShowsTheLastEvent",
      [](FormFixture& f) {
          f.clickRow(2);
          f.pressInList(Qt::Key_End);
      },
-     {2, EditModeChanging, true, false, u"Battle of Hastings"_s, kAcceptChanges, kChangingEvent}},
+     {4, EditModeChanging, true, false, u"Moon landing"_s, kAcceptChanges, kChangingEvent}},
     {"CancelWhileAdding",
      [](FormFixture& f) {
          addEvent(f);
          f.typeInto(f.form.panel().TitleEd, u"Coronation"_s);
+         f.answerMessages({MessageAnswer::Yes});
          f.clickCancel();
      },
-     {-1, EditModeIdle, true, true, u""_s, kAddEvent, u""_s}},
+     {-1, EditModeIdle, true, false, u""_s, kAddEvent, u""_s}},
     {"CancelWhileChanging",
      [](FormFixture& f) {
          f.clickRow(2);
          f.eraseByKeyboard(f.form.panel().TitleEd);
          f.typeInto(f.form.panel().TitleEd, u"Hastings"_s);
+         f.answerMessages({MessageAnswer::Yes});
          f.clickCancel();
      },
      {2, EditModeChanging, true, false, u"Battle of Hastings"_s, kAcceptChanges, kChangingEvent}},
@@ -134,14 +136,14 @@ const Transition kTransitions[] = {
          f.clickRow(2);
          addEvent(f);
      },
-     {-1, EditModeAdding, true, true, u""_s, kAddEvent, kAddingEvent}},
+     {-1, EditModeAdding, true, false, u""_s, kAddEvent, kAddingEvent}},
     {"AcceptValid",
      [](FormFixture& f) {
          f.clickRow(2);
          f.typeInto(f.form.panel().PlaceEd, u", Sussex"_s);
          f.clickAccept();
      },
-     {-1, EditModeIdle, true, true, u""_s, kAcceptChanges, u""_s}},
+     {2, EditModeChanging, true, true, u"Battle of Hastings"_s, kAcceptChanges, kChangingEvent}},
     {"AcceptValidNewEvent",
      [](FormFixture& f) {
          addEvent(f);
@@ -149,7 +151,7 @@ const Transition kTransitions[] = {
          f.typeInto(f.form.panel().StartDateEd, u"2 Jun 1953"_s);
          f.clickAccept();
      },
-     {-1, EditModeIdle, true, true, u""_s, kAcceptChanges, u""_s}},
+     {3, EditModeChanging, true, true, u"Coronation"_s, kAcceptChanges, kChangingEvent}},
     {"AcceptRefusedWhileChanging",
      [](FormFixture& f) {
          f.clickRow(2);
@@ -163,7 +165,7 @@ const Transition kTransitions[] = {
          f.typeInto(f.form.panel().TitleEd, u"Coronation"_s);
          f.clickAccept();
      },
-     {-1, EditModeAdding, false, true, u"Coronation"_s, kAddEvent, kAddingEvent}},
+     {-1, EditModeAdding, false, false, u"Coronation"_s, kAddEvent, kAddingEvent}},
     {"DeleteConfirmed",
      [](FormFixture& f) {
          f.clickRow(2);
@@ -187,22 +189,14 @@ TEST_F(EditPanelTest, CancelBringsBackTheStoredEventAndSelectsItAgain)
 {
     clickRow(2);
     typeInto(form.panel().NotesEd, u" typed"_s);
-    pressInList(Qt::Key_End); // the list moves its selection, the panel stays
-    ASSERT_EQ(selectedRow(), 4);
+    answerMessages({MessageAnswer::Cancel});
+    pressInList(Qt::Key_End); // the edit is kept, and the list stays on its event
+    ASSERT_EQ(selectedRow(), 2);
+    answerMessages({MessageAnswer::Yes});
     clickCancel();
     EXPECT_EQ(panelTexts(), sampleEvent(2));
     EXPECT_EQ(selectedRow(), 2);
-    EXPECT_TRUE(platform.messages.isEmpty());
-}
-
-TEST_F(EditPanelTest, CancelDoesNothingWhileTheSelectorShowsItsDesignText)
-{
-    form.Combo1->setEditText(u"Select File"_s);
-    clickRow(2);
-    typeInto(form.panel().TitleEd, u"!"_s);
-    clickCancel();
-    EXPECT_EQ(form.panel().TitleEd->text(), u"Battle of Hastings!"_s);
-    EXPECT_FALSE(form.state().DetailsSaved);
+    EXPECT_EQ(platform.messageTexts(), (QStringList{kQuestion, u"Discard changes to details?"_s}));
 }
 
 TEST_F(EditPanelTest, AnEditModeWithoutATextLeavesTheStatusAsItWas)
@@ -480,7 +474,7 @@ TEST_P(RefusedYes, KeepsTheTypingAndTheEditedEvent)
 const RefusedYesCase kRefusedYesCases[] = {
     {"ListClick", [](FormFixture& f) { f.clickRow(3); }, false},
     {"DownKey", [](FormFixture& f) { f.pressInList(Qt::Key_Down); }, false},
-    {"Add", addEvent, true}, // Add marks the file changed before it asks
+    {"Add", addEvent, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, RefusedYes, testing::ValuesIn(kRefusedYesCases),

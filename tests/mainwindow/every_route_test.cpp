@@ -44,6 +44,13 @@ bool messageShown(FormFixture& f, const QString& text)
     return f.platform.messageTexts().contains(text);
 }
 
+bool messageStartsWith(FormFixture& f, const QString& start)
+{
+    const QStringList texts = f.platform.messageTexts();
+    return std::any_of(texts.begin(), texts.end(),
+                       [&start](const QString& text) { return text.startsWith(start); });
+}
+
 bool dialogShown(FormFixture& f, const char* name)
 {
     const auto* dialog = f.form.findChild<QWidget*>(QLatin1StringView(name));
@@ -105,7 +112,7 @@ const Route kRoutes[] = {
     {"MenuAdd", [](FormFixture& f) { f.triggerMenu("mnuAddHistEvent"); }, true, true,
      [](FormFixture& f) { return f.form.state().EditMode == EditModeAdding; }},
     {"MenuDelete", [](FormFixture& f) { f.triggerMenu("mnuDelHistEvent"); }, true, false,
-     [](FormFixture& f) { return messageShown(f, u"Delete this event?"_s); }},
+     [](FormFixture& f) { return messageStartsWith(f, u"Delete this event?\r"_s); }},
     {"MenuSimple", [](FormFixture& f) { f.triggerMenu("mnuDetailed"); }, true, true,
      [](FormFixture& f) { return dialogShown(f, "frmSimpleprint"); }},
     {"MenuDetailed", [](FormFixture& f) { f.triggerMenu("mnuViewPrint"); }, true, true,
@@ -125,7 +132,7 @@ const Route kRoutes[] = {
     {"ToolbarAddEvent", [](FormFixture& f) { f.clickToolbarButton("AddEvent"); }, true, true,
      [](FormFixture& f) { return f.form.state().EditMode == EditModeAdding; }},
     {"ToolbarDeleteEvent", [](FormFixture& f) { f.clickToolbarButton("DeleteEvent"); }, true, false,
-     [](FormFixture& f) { return messageShown(f, u"Delete this event?"_s); }},
+     [](FormFixture& f) { return messageStartsWith(f, u"Delete this event?\r"_s); }},
     {"ToolbarSaveFile", [](FormFixture& f) { f.clickToolbarButton("SaveFile"); }, true, false,
      [](FormFixture& f) { return fileDialogTitled(f, u"Save As"_s); }},
     {"ToolbarPrint", [](FormFixture& f) { f.clickToolbarButton("Print"); }, true, false,
@@ -135,7 +142,7 @@ const Route kRoutes[] = {
     {"PopUpAdd", [](FormFixture& f) { f.triggerMenu("ppU0"); }, true, true,
      [](FormFixture& f) { return f.form.state().EditMode == EditModeAdding; }},
     {"PopUpDelete", [](FormFixture& f) { f.triggerMenu("ppU1"); }, true, false,
-     [](FormFixture& f) { return messageShown(f, u"Delete this event?"_s); }},
+     [](FormFixture& f) { return messageStartsWith(f, u"Delete this event?\r"_s); }},
     {"PopUpPrint", [](FormFixture& f) { f.triggerMenu("ppU2"); }, false, false,
      [](FormFixture& f) { return printed(f, "/report.htm"); }},
 };

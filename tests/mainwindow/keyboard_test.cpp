@@ -2,6 +2,7 @@
 // cancels, Insert and Ctrl+Shift+N add, the Delete key deletes in the list, F1 opens the help,
 // Shift+F10 and the Menu key open the pop-up menu at the selected row, and every caption's
 // mnemonic reaches its box.
+#include "find_bar.h"
 #include "form_fixture.h"
 #include "sample_events.h"
 
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QToolButton>
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -54,8 +57,9 @@ TEST_P(AcceptByKey, StoresTheEvent)
     box->setFocus();
     QTest::keyClick(box, GetParam().keys.key(), GetParam().keys.keyboardModifiers());
     EXPECT_TRUE(stored(u"Coronation"_s)) << titles().join(u", "_s).toStdString();
-    EXPECT_EQ(editState(),
-              (EditState{-1, EditModeIdle, true, true, u""_s, u"Accept Changes"_s, u""_s}));
+    const int position = static_cast<int>(titles().indexOf(u"Coronation"_s)) + 1;
+    EXPECT_EQ(editState(), (EditState{position, EditModeChanging, true, true, u"Coronation"_s,
+                                      u"Accept Changes"_s, u"Changing Event"_s}));
 }
 
 const AcceptKey kAcceptKeys[] = {
@@ -106,19 +110,168 @@ TEST_F(KeyboardTest, EnterWithAnIncompleteEventGivesTheRefusalAndKeepsTheTyping)
     EXPECT_EQ(form.list().count(), 4);
 }
 
-TEST_F(KeyboardTest, EscapeAndEnterOnCancelBringBackTheStoredEvent)
+// Typing is dropped only when the user says so; the selector's text has no say in it.
+TEST_F(KeyboardTest, EscapeAndEnterOnCancelAskBeforeTheyBringBackTheStoredEvent)
 {
     for (QWidget* target :
          {static_cast<QWidget*>(form.panel().TitleEd), static_cast<QWidget*>(form.panel().cExit)}) {
-        form.Combo1->setEditText(u"events.hst"_s);
+        SCOPED_TRACE(target->objectName().toStdString());
+        const Qt::Key key = target == form.panel().cExit ? Qt::Key_Return : Qt::Key_Escape;
+        form.Combo1->setEditText(u"Select File"_s);
         clickRow(2);
         typeInto(form.panel().TitleEd, u" of 1066"_s);
         target->setFocus();
-        QTest::keyClick(target, target == form.panel().cExit ? Qt::Key_Return : Qt::Key_Escape);
-        EXPECT_EQ(panelTexts(), sampleEvent(2)) << target->objectName().toStdString();
+        platform.messages.clear();
+        answerMessages({MessageAnswer::No});
+        QTest::keyClick(target, key);
+        ASSERT_EQ(platform.messages.size(), 1);
+        EXPECT_EQ(platform.messages[0].text, u"Discard changes to details?"_s);
+        EXPECT_EQ(platform.messages[0].buttons, MessageButtons::YesNo);
+        EXPECT_EQ(platform.messages[0].defaultAnswer, MessageAnswer::No);
+        EXPECT_EQ(form.panel().TitleEd->text(), u"Battle of Hastings of 1066"_s);
+        EXPECT_FALSE(form.state().DetailsSaved);
+
+        answerMessages({MessageAnswer::Yes});
+        QTest::keyClick(target, key);
+        EXPECT_EQ(panelTexts(), sampleEvent(2));
         EXPECT_TRUE(form.state().DetailsSaved);
         EXPECT_EQ(rowTexts(2), sampleEvent(2));
+        EXPECT_EQ(selectedRow(), 2);
+
+        // With nothing typed there is nothing to ask.
+        platform.messages.clear();
+        QTest::keyClick(target, key);
+        EXPECT_TRUE(platform.messages.isEmpty());
     }
+}
+
+TEST_F(KeyboardTest, EscapeInTheFindBarOnlyClosesItAndInThePanelAsksAsCancelDoes)
+{
+    clickRow(2);
+    QTest::keyClick(form.panel().NotesEd, Qt::Key_End, Qt::ControlModifier);
+    typeInto(form.panel().NotesEd, u" typed"_s);
+    triggerMenu("mnuFind");
+    for (QWidget* control : {static_cast<QWidget*>(form.findBar().FindEd),
+                             static_cast<QWidget*>(form.findBar().NextBt)}) {
+        form.findBar().open();
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_Escape);
+        EXPECT_FALSE(form.findBar().isVisible()) << control->objectName().toStdString();
+    }
+    EXPECT_TRUE(platform.messages.isEmpty());
+    EXPECT_EQ(form.panel().NotesEd->toPlainText(), u"Norman conquest typed"_s);
+
+    triggerMenu("mnuFind");
+    form.panel().NotesEd->setFocus();
+    QTest::keyClick(form.panel().NotesEd, Qt::Key_Escape);
+    EXPECT_EQ(platform.messageTexts(), QStringList{u"Discard changes to details?"_s});
+    EXPECT_EQ(form.panel().NotesEd->toPlainText(), u"Norman conquest typed"_s)
+        << "No, the default answer, keeps the typing";
+    EXPECT_TRUE(form.findBar().isVisible());
+}
+
+// Cancel works on any list: a new one, or one opened from the recent files, whatever the
+// found-files selector shows.
+TEST_F(KeyboardTest, CancelDropsANewEventOnANewList)
+{
+    triggerMenu("mnuNew");
+    ASSERT_EQ(form.Combo1->currentText(), u"Select File"_s);
+    triggerMenu("mnuAddHistEvent");
+    typeInto(form.panel().TitleEd, u"Coronation"_s);
+    answerMessages({MessageAnswer::Yes});
+    QTest::keyClick(form.panel().TitleEd, Qt::Key_Escape);
+    EXPECT_EQ(editState(),
+              (EditState{-1, EditModeIdle, true, false, u""_s, u"Add Event"_s, u""_s}));
+    EXPECT_EQ(form.list().count(), 0);
+}
+
+TEST_F(KeyboardTest, NewAndOpenLeaveTheKeyboardInTheListAndAddInTheTitle)
+{
+    form.panel().TitleEd->setFocus();
+    triggerMenu("mnuNew");
+    EXPECT_TRUE(form.ListView1->hasFocus());
+
+    const std::string path = folder.file("two.hst");
+    writeLibraryFile(library, path, {{"Coronation", {1953, 6, 2}}, {"Jubilee", {1977}}});
+    platform.fileDialogAnswers.enqueue(QString::fromStdString(path));
+    form.panel().PlaceEd->setFocus();
+    triggerMenu("mnuOpen");
+    EXPECT_TRUE(form.ListView1->hasFocus());
+    EXPECT_EQ(form.state().SelectedIndex, -1);
+    QTest::keyClick(form.ListView1, Qt::Key_Down);
+    EXPECT_EQ(panelTexts().title, u"Coronation"_s) << "the first Down shows the first event";
+    QTest::keyClick(form.ListView1, Qt::Key_Down);
+    EXPECT_EQ(panelTexts().title, u"Jubilee"_s);
+
+    triggerMenu("mnuAddHistEvent");
+    EXPECT_TRUE(form.panel().TitleEd->hasFocus());
+}
+
+// Tab goes through the window from top to bottom (the selector, the find bar, the list, the
+// panel's boxes and buttons) and round again; Shift+Tab the other way. Every stop is a control
+// the user sees.
+TEST_F(KeyboardTest, TabAndShiftTabReachEveryControlTopToBottomWithoutADeadStop)
+{
+    triggerMenu("mnuFind");
+    EditPanel& p = form.panel();
+    FindBar& bar = form.findBar();
+    form.Combo1->setFocus();
+    QWidget* const selector = QApplication::focusWidget();
+    ASSERT_TRUE(selector == form.Combo1 || form.Combo1->isAncestorOf(selector));
+    const QList<QWidget*> topToBottom = {
+        selector,    bar.FindEd,     bar.FromDateEd, bar.ToDateEd,  bar.PreviousBt, bar.NextBt,
+        bar.CloseBt, form.ListView1, p.TitleEd,      p.StartDateEd, p.EndDateEd,    p.PlaceEd,
+        p.NotesEd,   p.SourceEd,     p.SubTagEd,     p.Accept,      p.cExit,        selector};
+    for (const bool backwards : {false, true}) {
+        QList<QWidget*> expected = topToBottom;
+        if (backwards)
+            std::reverse(expected.begin(), expected.end());
+        QList<QWidget*> reached = {QApplication::focusWidget()};
+        for (qsizetype step = 1; step < expected.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                            backwards ? Qt::ShiftModifier : Qt::NoModifier);
+            reached.append(QApplication::focusWidget());
+        }
+        QStringList names;
+        for (const QWidget* widget : reached)
+            names.append(widget ? widget->objectName() : u"(none)"_s);
+        EXPECT_EQ(reached, expected) << names.join(u", ").toStdString();
+        for (const QWidget* widget : reached) {
+            EXPECT_TRUE(widget && widget->isVisible()) << "an invisible stop";
+        }
+    }
+}
+
+TEST_F(KeyboardTest, TheViewMenuSortsByAColumnInEitherDirectionWithoutTheMouse)
+{
+    const auto chooseInSortBy = [this](Qt::Key entry) {
+        form.ListView1->setFocus();
+        QTest::keyClick(form.ListView1, Qt::Key_W, Qt::AltModifier);
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "the View menu";
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_B);
+        ASSERT_EQ(QApplication::activePopupWidget()->objectName(), u"mnuSortBy"_s);
+        QTest::keyClick(QApplication::activePopupWidget(), entry);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    };
+    chooseInSortBy(Qt::Key_P);
+    EXPECT_EQ(titles(), (QStringList{u"Moon landing"_s, u"Battle of Hastings"_s, u"Great Fire"_s,
+                                     u"Armistice"_s}));
+    EXPECT_EQ(form.sorting().hClick(), 4);
+    chooseInSortBy(Qt::Key_D);
+    EXPECT_EQ(titles(), (QStringList{u"Armistice"_s, u"Great Fire"_s, u"Battle of Hastings"_s,
+                                     u"Moon landing"_s}));
+    EXPECT_EQ(form.headings().headingImage(4), 5) << "the down triangle";
+    chooseInSortBy(Qt::Key_S);
+    EXPECT_EQ(titles(), (QStringList{u"Moon landing"_s, u"Armistice"_s, u"Great Fire"_s,
+                                     u"Battle of Hastings"_s}))
+        << "by start date, still descending";
+
+    // The entries show the column and the direction the list is sorted by.
+    auto* sortBy = form.findChild<QMenu*>(u"mnuSortBy"_s);
+    emit sortBy->aboutToShow();
+    EXPECT_TRUE(action("mnuSortBy2")->isChecked());
+    EXPECT_FALSE(action("mnuSortBy4")->isChecked());
+    EXPECT_TRUE(action("mnuSortDescending")->isChecked());
 }
 
 TEST_F(KeyboardTest, EscapeInADialogClosesOnlyTheDialog)
@@ -146,7 +299,7 @@ TEST_F(KeyboardTest, InsertAndCtrlShiftNAddAnEvent)
         clickRow(3);
         form.ListView1->setFocus();
         QTest::keyClick(form.ListView1, keys.key(), keys.keyboardModifiers());
-        EXPECT_EQ(editState(), (EditState{-1, EditModeAdding, true, true, u""_s, u"Add Event"_s,
+        EXPECT_EQ(editState(), (EditState{-1, EditModeAdding, true, false, u""_s, u"Add Event"_s,
                                           u"Adding Event"_s}))
             << QKeySequence(keys).toString().toStdString();
         EXPECT_TRUE(form.panel().TitleEd->hasFocus());
@@ -167,7 +320,8 @@ TEST_F(KeyboardTest, TheDeleteKeyDeletesAnEventInTheListAndTextInABox)
     answerMessages({MessageAnswer::Ok});
     form.ListView1->setFocus();
     QTest::keyClick(form.ListView1, Qt::Key_Delete);
-    EXPECT_EQ(platform.messageTexts(), QStringList{u"Delete this event?"_s});
+    EXPECT_EQ(platform.messageTexts(),
+              QStringList{u"Delete this event?\rBattle of Hastings, 14 Oct 1066"_s});
     EXPECT_EQ(titles(), (QStringList{u"Armistice"_s, u"Great Fire"_s, u"Moon landing"_s}));
 }
 

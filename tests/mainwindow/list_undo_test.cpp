@@ -137,9 +137,9 @@ TEST_P(EachChange, UndoneAndRedoneGivesTheListSelectionAndChangedStateOfBeforeAn
 {
     const ChangeCase& c = GetParam();
     if (c.sortedFirst) {
-        changeTitle(1, u"Moon landing"_s);
+        clickHeading(1);
         // As a save would leave it.
-        form.state().FileChanged = false;
+        form.listMatchesFile();
     }
     c.select(*this);
     const Snapshot before = snapshot();
@@ -391,7 +391,7 @@ const PendingCase kPendingCases[] = {
     {"Yes",
      MessageAnswer::Yes,
      {u"Battle of Hastings"_s, u"Great Fire"_s, u"Moon landing!"_s},
-     u""_s,
+     u"Moon landing!"_s,
      u"&Undo Change Event"_s},
     {"No",
      MessageAnswer::No,
@@ -518,10 +518,11 @@ public:
     };
     using List = std::vector<Event>;
 
-    explicit PlainHistory(List start) : states_{std::move(start)} {}
+    explicit PlainHistory(List start) : states_{start}, saved_(std::move(start)) {}
 
     const List& list() const { return states_[index_]; }
-    bool changed() const { return index_ != clean_; }
+    // The list differs from what was last saved.
+    bool changed() const { return list() != saved_; }
     bool canUndo() const { return index_ > 0; }
     bool canRedo() const { return index_ + 1 < static_cast<int>(states_.size()); }
 
@@ -530,8 +531,6 @@ public:
     {
         states_.resize(index_ + 1);
         shown_.resize(index_);
-        if (clean_ > index_)
-            clean_ = -1;
         states_.push_back(std::move(next));
         shown_.push_back({std::move(shownAfterUndo), std::move(shownAfterRedo)});
         ++index_;
@@ -547,7 +546,7 @@ public:
         ++index_;
         return positionOf(shown_[index_ - 1].second);
     }
-    void save() { clean_ = index_; }
+    void save() { saved_ = list(); }
 
     int positionOf(const QString& tag) const
     {
@@ -571,7 +570,7 @@ private:
     std::vector<List> states_;
     std::vector<std::pair<QString, QString>> shown_;
     int index_ = 0;
-    int clean_ = 0;
+    List saved_;
 };
 
 TEST_F(ListUndoTest, ARandomRunOfChangesUndoesAndRedoesLikeAPlainList)
@@ -639,6 +638,7 @@ TEST_F(ListUndoTest, ARandomRunOfChangesUndoesAndRedoesLikeAPlainList)
             PlainHistory::List next = rows;
             next.push_back({title, tag});
             plain.push(PlainHistory::sorted(next), {}, tag);
+            expectedSelection = plain.positionOf(tag);
             break;
         }
         case Change: {
@@ -647,9 +647,13 @@ TEST_F(ListUndoTest, ARandomRunOfChangesUndoesAndRedoesLikeAPlainList)
             trail << " change " << position << ' ' << title.toStdString();
             changeTitle(position, title);
             PlainHistory::List next = rows;
-            next[position - 1].title = title;
             const QString tag = next[position - 1].tag;
-            plain.push(PlainHistory::sorted(next), tag, tag);
+            // The same title again changes nothing: no step, and no sort.
+            if (next[position - 1].title != title) {
+                next[position - 1].title = title;
+                plain.push(PlainHistory::sorted(next), tag, tag);
+            }
+            expectedSelection = plain.positionOf(tag);
             break;
         }
         case Delete: {

@@ -53,7 +53,7 @@ TEST_F(SubTagTest, AnAddedEventKeepsItsSubTag)
     typeInto(form.panel().StartDateEd, u"1851"_s);
     typeInto(form.panel().SubTagEd, u"added tag"_s);
     clickAccept();
-    EXPECT_EQ(form.panel().SubTagEd->text(), u""_s);
+    EXPECT_EQ(form.panel().SubTagEd->text(), u"added tag"_s) << "the event shown as stored";
     EXPECT_EQ(subTagsAfterReopening(path), (QStringList{u""_s, u"added tag"_s}));
 }
 

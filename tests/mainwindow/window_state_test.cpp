@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QToolButton>
+#include <QUndoStack>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,11 +20,16 @@ TEST_F(FormTest, TheCaptionMarksUnsavedChangesWhileTheFileHasThem)
     triggerMenu("mnuNew");
     EXPECT_EQ(form.caption(), u"Annalex - newfile.hst"_s);
 
+    // A new list differs from no file until it holds an event.
     triggerMenu("mnuAddHistEvent");
-    EXPECT_EQ(form.caption(), u"Annalex - newfile.hst*"_s);
+    EXPECT_EQ(form.caption(), u"Annalex - newfile.hst"_s);
     typeInto(form.panel().TitleEd, u"Coronation"_s);
     typeInto(form.panel().StartDateEd, u"2 Jun 1953"_s);
     clickAccept();
+    EXPECT_EQ(form.caption(), u"Annalex - newfile.hst*"_s);
+    triggerMenu("mnuUndo");
+    EXPECT_EQ(form.caption(), u"Annalex - newfile.hst"_s);
+    triggerMenu("mnuRedo");
     EXPECT_EQ(form.caption(), u"Annalex - newfile.hst*"_s);
 
     const QString path = QString::fromStdString(folder.file("[*] coronation.hst"));
@@ -31,6 +37,139 @@ TEST_F(FormTest, TheCaptionMarksUnsavedChangesWhileTheFileHasThem)
     triggerMenu("mnuSaveAs");
     EXPECT_FALSE(form.state().FileChanged);
     EXPECT_EQ(form.caption(), u"Annalex - "_s + path);
+}
+
+// The marker, and the question before leaving the file, follow what a save would write.
+struct MarkerCase
+{
+    const char* name;
+    void (*steps)(FormFixture&);
+    bool differs;
+};
+
+void PrintTo(const MarkerCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class TheMarker : public FormTestWithParam<MarkerCase>
+{};
+
+TEST_P(TheMarker, ShowsExactlyWhenTheListDiffersFromTheFile)
+{
+    loadHistoryFile("events.hst", {{"Armistice", {1918, 11, 11}, {}, "Rethondes"},
+                                   {"Battle of Hastings", {1066, 10, 14}, {}, "Hastings"},
+                                   {"Great Fire", {1666, 9, 2}, {}, "London"}});
+    platform.onMessage = [this](const ScriptedPlatformServices::Message& message) {
+        platform.messageAnswers.enqueue(
+            message.buttons == MessageButtons::OkCancel ? MessageAnswer::Ok : MessageAnswer::Yes);
+    };
+    GetParam().steps(*this);
+    platform.onMessage = nullptr;
+    EXPECT_EQ(bool(form.state().FileChanged), GetParam().differs);
+    EXPECT_EQ(form.caption().endsWith(u'*'), GetParam().differs);
+
+    platform.messages.clear();
+    answerMessages({MessageAnswer::Cancel});
+    triggerMenu("mnuExit");
+    EXPECT_EQ(platform.messageTexts().contains(u"Save changes to this file?"_s),
+              GetParam().differs);
+}
+
+void changePlace(FormFixture& f, int position, const QString& place)
+{
+    f.clickRow(position);
+    f.form.panel().PlaceEd->selectAll();
+    f.typeInto(f.form.panel().PlaceEd, place);
+    f.clickAccept();
+}
+
+void addEvent(FormFixture& f)
+{
+    f.triggerMenu("mnuAddHistEvent");
+    f.typeInto(f.form.panel().TitleEd, u"Coronation"_s);
+    f.typeInto(f.form.panel().StartDateEd, u"2 Jun 1953"_s);
+    f.clickAccept();
+}
+
+const MarkerCase kMarkerCases[] = {
+    {"Nothing", [](FormFixture&) {}, false},
+    {"AddThenCancel",
+     [](FormFixture& f) {
+         f.triggerMenu("mnuAddHistEvent");
+         f.clickCancel();
+     },
+     false},
+    {"AddTypeThenEscape",
+     [](FormFixture& f) {
+         f.triggerMenu("mnuAddHistEvent");
+         f.typeInto(f.form.panel().TitleEd, u"Coronation"_s);
+         QTest::keyClick(f.form.panel().TitleEd, Qt::Key_Escape);
+     },
+     false},
+    {"AddThenAClickOnARow",
+     [](FormFixture& f) {
+         f.triggerMenu("mnuAddHistEvent");
+         f.clickRow(2);
+     },
+     false},
+    {"AcceptWithNothingChanged",
+     [](FormFixture& f) {
+         f.clickRow(2);
+         f.clickAccept();
+     },
+     false},
+    {"AChangeAccepted", [](FormFixture& f) { changePlace(f, 2, u"Senlac"_s); }, true},
+    {"AChangeAcceptedThenTypedBack",
+     [](FormFixture& f) {
+         changePlace(f, 2, u"Senlac"_s);
+         changePlace(f, 2, u"Hastings"_s);
+     },
+     false},
+    {"AChangeUndone",
+     [](FormFixture& f) {
+         changePlace(f, 2, u"Senlac"_s);
+         f.triggerMenu("mnuUndo");
+     },
+     false},
+    {"AnEventAdded", addEvent, true},
+    {"AnEventAddedThenDeleted",
+     [](FormFixture& f) {
+         addEvent(f);
+         f.triggerMenu("mnuDelHistEvent");
+     },
+     false},
+    {"ADeletionUndone",
+     [](FormFixture& f) {
+         f.clickRow(1);
+         f.triggerMenu("mnuDelHistEvent");
+         f.triggerMenu("mnuUndo");
+     },
+     false},
+    {"SortedIntoAnotherOrder", [](FormFixture& f) { f.clickHeading(2); }, true},
+    {"SortedIntoTheFilesOrder", [](FormFixture& f) { f.clickHeading(1); }, false},
+    {"SortedAndBack",
+     [](FormFixture& f) {
+         f.clickHeading(1);
+         f.clickHeading(1);
+         f.clickHeading(1);
+     },
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, TheMarker, testing::ValuesIn(kMarkerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FormTest, AcceptWithNothingChangedMakesNoStepToUndo)
+{
+    loadHistoryFile("events.hst", {{"Armistice", {1918, 11, 11}, {}, "Rethondes"}});
+    clickRow(1);
+    clickAccept();
+    typeInto(form.panel().PlaceEd, u"!"_s);
+    QTest::keyClick(form.panel().PlaceEd, Qt::Key_Backspace);
+    clickAccept();
+    EXPECT_EQ(form.listUndo().stack().count(), 0);
+    EXPECT_FALSE(action("mnuUndo")->isEnabled());
 }
 
 TEST_F(FormTest, TheStatusBarCountsTheEvents)

@@ -140,7 +140,8 @@ TEST_P(PrintRoutes, WithAPendingEdit)
     const QStringList listed = asks ? QStringList{kArmada, editedTitle, kCoronation, kDomesday}
                                     : QStringList{kBlitz, kDomesday, kArmada, kCoronation};
     EXPECT_EQ(reportTitles("report.htm"), listed);
-    EXPECT_EQ(form.panel().TitleEd->text(), asks ? QString() : editedTitle);
+    // Stored, the edit stays shown as its event; left unaccepted, it stays in the panel.
+    EXPECT_EQ(form.panel().TitleEd->text(), editedTitle);
     EXPECT_EQ(form.state().DetailsSaved, asks);
 }
 
