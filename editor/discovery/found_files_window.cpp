@@ -2,6 +2,7 @@
 
 #include "found_files_model.h"
 
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,8 +14,14 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-FoundFilesWindow::FoundFilesWindow(ChronelLibrary& library, QWidget* parent)
-    : QWidget(parent, Qt::Window)
+namespace {
+
+// The size the window opens at where the screen has room for it.
+constexpr QSize kDesignSize(900, 450);
+
+} // namespace
+
+FoundFilesWindow::FoundFilesWindow(ChronelLibrary& library, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FoundFilesWindow"));
     setWindowTitle(QStringLiteral("Found History Files"));
@@ -25,13 +32,16 @@ FoundFilesWindow::FoundFilesWindow(ChronelLibrary& library, QWidget* parent)
     shown_->setFilterCaseSensitivity(Qt::CaseInsensitive);
     shown_->setFilterKeyColumn(-1);
 
+    setSizeGripEnabled(true);
     filter = new QLineEdit(this);
     filter->setObjectName(QStringLiteral("FoundFilesFilter"));
+    filter->setAccessibleName(QStringLiteral("Filter"));
     filter->setPlaceholderText(QStringLiteral("Type to filter the list"));
     filter->setClearButtonEnabled(true);
     filter->installEventFilter(this);
     list = new QTreeView(this);
     list->setObjectName(QStringLiteral("FoundFilesList"));
+    list->setAccessibleName(QStringLiteral("Found history files"));
     list->setModel(shown_);
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
@@ -44,12 +54,18 @@ FoundFilesWindow::FoundFilesWindow(ChronelLibrary& library, QWidget* parent)
     list->header()->setSectionResizeMode(QHeaderView::Interactive);
     count_ = new QLabel(this);
     count_->setObjectName(QStringLiteral("FoundFilesCount"));
+    count_->setWordWrap(true);
 
+    auto* filterCaption = new QLabel(QStringLiteral("&Filter:"), this);
+    filterCaption->setBuddy(filter);
+    auto* filterRow = new QHBoxLayout;
+    filterRow->addWidget(filterCaption);
+    filterRow->addWidget(filter, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(filter);
+    layout->addLayout(filterRow);
     layout->addWidget(list, 1);
     layout->addWidget(count_);
-    resize(900, 450);
+    resize(kDesignSize);
 
     connect(filter, &QLineEdit::textChanged, shown_, &QSortFilterProxyModel::setFilterFixedString);
     connect(list, &QTreeView::activated, this,
@@ -68,14 +84,35 @@ FoundFilesWindow::FoundFilesWindow(ChronelLibrary& library, QWidget* parent)
 
 void FoundFilesWindow::showFiles(const QStringList& paths)
 {
+    filter->clear();
     model_->setPaths(paths);
     list->header()->resizeSections(QHeaderView::ResizeToContents);
-    if (!isVisible() && parentWidget())
-        move(parentWidget()->frameGeometry().center() - rect().center());
+    if (!isVisible())
+        placeOnScreen();
     show();
     raise();
     activateWindow();
     filter->setFocus();
+}
+
+// Over the middle of the parent window, no larger than the screen it is on leaves room for.
+void FoundFilesWindow::placeOnScreen()
+{
+    const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen* display = over ? over->screen() : screen();
+    const QRect available = display->availableGeometry();
+    // The frame the window manager adds, guessed where the window has none yet.
+    const QSize frame = frameGeometry().size() - size();
+    const QSize room = available.size() - frame.expandedTo(QSize(16, 40));
+    resize(kDesignSize.boundedTo(room).expandedTo(minimumSizeHint()));
+    QRect place(QPoint(), size() + frame);
+    place.moveCenter(over ? over->frameGeometry().center() : available.center());
+    const QPoint topLeft(
+        std::clamp(place.left(), available.left(),
+                   std::max(available.left(), available.right() + 1 - place.width())),
+        std::clamp(place.top(), available.top(),
+                   std::max(available.top(), available.bottom() + 1 - place.height())));
+    move(topLeft);
 }
 
 // As wide as the columns need, within the screen the window is on.
@@ -84,12 +121,14 @@ void FoundFilesWindow::widenToShowEveryColumn()
     const int needed = list->header()->length() + list->verticalScrollBar()->sizeHint().width() +
                        width() - list->viewport()->width();
     const QRect available = screen()->availableGeometry();
-    const int wanted = std::min(needed, available.width());
+    const int frame = frameGeometry().width() - width();
+    const int wanted = std::min(needed, available.width() - frame);
     if (wanted <= width())
         return;
-    const int left =
-        std::clamp(x() - (wanted - width()) / 2, available.left(), available.right() + 1 - wanted);
-    setGeometry(left, y(), wanted, height());
+    const int left = std::clamp(x() - (wanted - width()) / 2, available.left(),
+                                std::max(available.left(), available.right() + 1 - wanted - frame));
+    resize(wanted, height());
+    move(left, y());
 }
 
 void FoundFilesWindow::openRow(int shownRow)
@@ -103,6 +142,11 @@ void FoundFilesWindow::showCount()
 {
     const int all = model_->rowCount();
     const int shown = shown_->rowCount();
+    if (all == 0) {
+        count_->setText(QStringLiteral("No history files found yet: use File > Scan for History "
+                                       "Files or Scan Folder for History Files."));
+        return;
+    }
     const QString files = all == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(all);
     count_->setText(shown == all ? files : QStringLiteral("%1 of %2").arg(shown).arg(files));
 }
@@ -125,5 +169,5 @@ bool FoundFilesWindow::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return QDialog::eventFilter(watched, event);
 }

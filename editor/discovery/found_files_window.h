@@ -1,8 +1,9 @@
 // The "Found History Files" window: the found files with what each holds, sortable by any
-// column and filtered by what the user types; a double-click or Enter asks to open a file.
+// column and filtered by what the user types; a double-click or Enter asks to open a file. A
+// dialog that stays open beside the main window; Escape closes it.
 #pragma once
 
-#include <QWidget>
+#include <QDialog>
 
 class ChronelLibrary;
 class FoundFilesModel;
@@ -11,14 +12,15 @@ class QLineEdit;
 class QSortFilterProxyModel;
 class QTreeView;
 
-class FoundFilesWindow : public QWidget
+class FoundFilesWindow : public QDialog
 {
     Q_OBJECT
 
 public:
     explicit FoundFilesWindow(ChronelLibrary& library, QWidget* parent = nullptr);
 
-    // Shows the window, raised, with these files.
+    // Shows the window, raised, with these files and no filter, placed over its parent and
+    // sized to fit the screen it opens on.
     void showFiles(const QStringList& paths);
 
     FoundFilesModel& model() { return *model_; }
@@ -36,6 +38,7 @@ private:
     void openRow(int shownRow);
     void showCount();
     void widenToShowEveryColumn();
+    void placeOnScreen();
 
     FoundFilesModel* model_ = nullptr;
     QSortFilterProxyModel* shown_ = nullptr;

@@ -104,9 +104,10 @@ void FileCommands::UpdateRecentFiles(int mode)
         const QStringList paths = recentFiles_.shown();
         for (int entry = 0; entry < RecentFiles::kCount; ++entry) {
             QAction* action = parts_.recentEntries[entry];
-            // The path travels in the entry's data; its caption shows '&' as it is.
+            // The path travels in the entry's data and shows whole in the status bar.
             action->setData(paths[entry]);
-            action->setText(QString(paths[entry]).replace(u'&', QStringLiteral("&&")));
+            action->setText(recentEntryCaption(entry, paths[entry]));
+            action->setStatusTip(paths[entry]);
             action->setVisible(!paths[entry].isEmpty());
         }
     }

@@ -6,11 +6,26 @@ namespace {
 const QString kNeverFilled = QStringLiteral("0");
 const QString kSection = QStringLiteral("PrevFile");
 
+// Long enough for a folder or two and the file name, short enough to keep the menu narrow.
+constexpr qsizetype kLongestShownPath = 60;
+
 QString slotKey(int slot)
 {
     return QStringLiteral("File%1").arg(slot);
 }
 } // namespace
+
+QString recentEntryCaption(int entry, const QString& path)
+{
+    QString shown = path;
+    if (shown.size() > kLongestShownPath) {
+        // More of the end, which holds the file name, than of the start.
+        const qsizetype head = kLongestShownPath / 3;
+        const qsizetype tail = kLongestShownPath - head - 1;
+        shown = path.left(head) + QChar(0x2026) + path.right(tail);
+    }
+    return QStringLiteral("&%1 ").arg(entry + 1) + shown.replace(u'&', QStringLiteral("&&"));
+}
 
 QString RecentFiles::read(int slot, const QString& defaultValue)
 {

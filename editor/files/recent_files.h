@@ -5,6 +5,10 @@
 
 class PlatformServices;
 
+// The File menu's caption for entry 0 to 3: its number as access key, then the path, elided in
+// the middle when long (the whole path is the entry's status tip) and its '&' shown as it is.
+QString recentEntryCaption(int entry, const QString& path);
+
 class RecentFiles
 {
 public:

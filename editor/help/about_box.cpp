@@ -15,7 +15,7 @@ Form2::Form2(QWidget* mainWindow)
     setWindowTitle(QStringLiteral("Annalex"));
     const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
     const auto px = [dpi](double twips) { return twipsToPixels(twips, dpi); };
-    setFixedSize(px(4125), px(1575));
+    setFixedSize(px(4125), px(1875));
 
     Label1 = new QLabel(QStringLiteral("Annalex(TM) for Tavorin(TM)"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -30,10 +30,15 @@ Form2::Form2(QWidget* mainWindow)
     Label2->setAlignment(Qt::AlignCenter);
     Label2->setGeometry(px(240), px(600), px(3615), px(255));
 
+    auto* version = new QLabel(QStringLiteral("Version " ANNALEX_VERSION), this);
+    version->setObjectName(QStringLiteral("Label3"));
+    version->setAlignment(Qt::AlignCenter);
+    version->setGeometry(px(240), px(900), px(3615), px(255));
+
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("Command1"));
     ok->setDefault(true);
-    ok->setGeometry(px(1440), px(1080), px(1215), px(375));
+    ok->setGeometry(px(1440), px(1380), px(1215), px(375));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     CentreMe();
 }

@@ -17,9 +17,12 @@ QString HelpCommands::helpPage(const QString& folder)
     return folder + QStringLiteral("/annalexhelp.htm");
 }
 
+// Where no program opens the page, the editor's own viewer shows it, as it does a report.
 void HelpCommands::OpenHelp(const QString& folder)
 {
-    platform_.shellOpen(helpPage(folder));
+    const QString page = helpPage(folder);
+    if (!platform_.shellOpen(page))
+        platform_.previewHtml(page, QStringLiteral("Annalex Help"));
 }
 
 void HelpCommands::OpenWebSite()

@@ -54,6 +54,32 @@ QLabel* makeDateHint(QWidget* surface, const char* name)
     return hint;
 }
 
+// A wrapping label of a fixed height: its height does not follow its width, which would have the
+// scrolling panel lay itself out anew (and a scroll bar come and go) as its text changes.
+class FixedHeightLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    bool hasHeightForWidth() const override { return false; }
+};
+
+// The red line naming letters a file cannot hold. It keeps its two lines' room while hidden, so
+// that nothing under the boxes moves when it comes and goes while the user types.
+QLabel* makeLettersLine(QWidget* surface)
+{
+    auto* line = new FixedHeightLabel(surface);
+    line->setObjectName(QStringLiteral("LettersSt"));
+    line->setStyleSheet(QStringLiteral("color: #a00000"));
+    line->setWordWrap(true);
+    line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    policy.setRetainSizeWhenHidden(true);
+    line->setSizePolicy(policy);
+    line->setFixedHeight(2 * line->fontMetrics().lineSpacing());
+    line->hide();
+    return line;
+}
+
 QPushButton* makeButton(QWidget* surface, const char* name, const QString& text)
 {
     auto* button = new QPushButton(text, surface);
@@ -99,9 +125,7 @@ EditPanel::EditPanel(QWidget* surface) : QObject(surface)
     SubTagEd = makeBox(surface, "SubTagEd");
     StartDateHint = makeDateHint(surface, "StartDateHint");
     EndDateHint = makeDateHint(surface, "EndDateHint");
-    LettersSt = makeCaption(surface, "LettersSt", {});
-    LettersSt->setStyleSheet(QStringLiteral("color: #a00000"));
-    LettersSt->hide();
+    LettersSt = makeLettersLine(surface);
     Accept = makeButton(surface, "Accept", QStringLiteral("Accept Changes"));
     cExit = makeButton(surface, "cExit", QStringLiteral("Cancel"));
 
@@ -230,6 +254,7 @@ void EditPanel::showLackedCharacters()
     LettersSt->setText(lacked.empty() ? QString()
                                       : describeCharacters(lacked) +
                                             QStringLiteral(" cannot be stored in a history file"));
+    LettersSt->setToolTip(LettersSt->text());
     LettersSt->setVisible(!lacked.empty());
 }
 
@@ -433,6 +458,5 @@ void EditPanel::layOut(QWidget* surface)
     row(5, SubTagSt, nullptr);
     grid->addLayout(lastRow, 5, 1);
     // Which typed letters a file cannot hold, under the boxes.
-    LettersSt->setWordWrap(true);
     grid->addWidget(LettersSt, 6, 1);
 }

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -66,10 +67,16 @@ FindBar::FindBar(EventFilterModel& filter, const EventListModel& list, QWidget* 
         makeBox(this, "ToDateEd", QStringLiteral("Start date to"), QStringLiteral("e.g. Jun 1851"));
     CountSt = new QLabel(this);
     CountSt->setObjectName(QStringLiteral("CountSt"));
-    // Room for the longest count; a longer message about a date does not widen the window.
-    CountSt->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    CountSt->setMinimumWidth(
-        CountSt->fontMetrics().horizontalAdvance(QStringLiteral("65,535 of 65,535 events")));
+    // Room for the longest count; a longer message about a date does not widen the window but
+    // wraps onto a second line, whose room the bar keeps so that nothing moves when it comes.
+    CountSt->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    CountSt->setWordWrap(true);
+    CountSt->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    CountSt->setFixedHeight(2 * CountSt->fontMetrics().lineSpacing());
+    CountSt->setMinimumWidth(std::max(
+        CountSt->fontMetrics().horizontalAdvance(QStringLiteral("65,535 of 65,535 events")),
+        CountSt->fontMetrics().horizontalAdvance(
+            QStringLiteral("type e.g. 15 Jun 1850, Jun 1850 or 1850"))));
     PreviousBt = makeButton(this, "PreviousBt", QStringLiteral("Previous match (Shift+F3)"));
     PreviousBt->setArrowType(Qt::UpArrow);
     NextBt = makeButton(this, "NextBt", QStringLiteral("Next match (F3)"));
@@ -163,13 +170,24 @@ void FindBar::showCount()
 {
     const QLocale locale;
     const int total = list_.count();
-    CountSt->setText(!dateProblem_.isEmpty()
-                         ? dateProblem_
-                         : locale.toString(filter_.rowCount()) + QStringLiteral(" of ") +
-                               locale.toString(total) +
-                               (total == 1 ? QStringLiteral(" event") : QStringLiteral(" events")));
+    const QString text =
+        !dateProblem_.isEmpty()
+            ? dateProblem_
+            : locale.toString(filter_.rowCount()) + QStringLiteral(" of ") +
+                  locale.toString(total) +
+                  (total == 1 ? QStringLiteral(" event") : QStringLiteral(" events"));
+    CountSt->setText(text);
+    // Where even two lines are too narrow for the advice, the message says only what is wrong.
+    if (CountSt->heightForWidth(CountSt->width()) > CountSt->height())
+        CountSt->setText(text.section(u':', 0, 0));
     CountSt->setStyleSheet(dateProblem_.isEmpty() ? QString() : QStringLiteral("color: #a00000"));
-    CountSt->setToolTip(CountSt->text());
+    CountSt->setToolTip(text);
+}
+
+void FindBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    showCount();
 }
 
 // Escape closes the bar from any of its controls, before the window's own Escape (Cancel in the

@@ -55,6 +55,9 @@
 
 namespace {
 
+// However long the found paths, the selector asks for no more than this many letters' width.
+constexpr int kSelectorLeastLetters = 16;
+
 // How long the status bar says why typing was refused.
 constexpr int kLimitMessageMilliseconds = 5000;
 constexpr int kProgressBarHeightTwips = 135;
@@ -127,6 +130,7 @@ Form1::Form1(PlatformServices& platform, QWidget* parent) : QMainWindow(parent),
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
+    ProgressBar1->setAccessibleName(QStringLiteral("Scan progress"));
     ProgressBar1->setFixedHeight(twipsToPixels(kProgressBarHeightTwips, logicalDpi()));
     centralLayout->addWidget(ProgressBar1);
     setCentralWidget(central);
@@ -146,6 +150,13 @@ Form1::Form1(PlatformServices& platform, QWidget* parent) : QMainWindow(parent),
     Combo1->setEditable(true);
     acceptOnlyDeliberatePicks(*Combo1);
     Combo1->setAccessibleName(QStringLiteral("Found history files"));
+    Combo1->lineEdit()->setAccessibleName(Combo1->accessibleName());
+    // The found paths never widen the window: the selector asks for a few letters' width and
+    // shows the whole path in its drop-down list and its tooltip.
+    Combo1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    Combo1->setMinimumContentsLength(kSelectorLeastLetters);
+    Combo1->view()->setTextElideMode(Qt::ElideMiddle);
+    connect(Combo1, &QComboBox::editTextChanged, Combo1, &QWidget::setToolTip);
     createStatusBar();
     createMenus();
     createPopUpMenu();
@@ -188,9 +199,6 @@ void Form1::createListView(QWidget* surface)
     ListView1->header()->setSectionsMovable(false);
     ListView1->header()->setStretchLastSection(false);
     ListView1->header()->setSortIndicatorShown(false);
-    // The last three columns have no width: two unused, and the hidden start-date key.
-    for (int column = 6; column < HistoryEvent::kColumnCount; ++column)
-        ListView1->setColumnHidden(column, true);
     ListView1->setAccessibleName(QStringLiteral("Events"));
     // However short the window, the headings and two rows stay in view.
     ListView1->setMinimumHeight(ListView1->header()->sizeHint().height() +
@@ -414,9 +422,9 @@ void Form1::createPopUpMenu()
 {
     ppUP = new QMenu(QStringLiteral("PopUp"), this);
     ppUP->setObjectName(QStringLiteral("ppUP"));
-    const QString captions[] = {QStringLiteral("Add Historical Event"),
-                                QStringLiteral("Delete Historical Event"), QStringLiteral("Print"),
-                                QString(), QStringLiteral("Cancel")};
+    const QString captions[] = {QStringLiteral("&Add Historical Event"),
+                                QStringLiteral("&Delete Historical Event"),
+                                QStringLiteral("&Print"), QString(), QStringLiteral("&Cancel")};
     for (int index = 0; index < 5; ++index) {
         QAction* entry =
             captions[index].isEmpty() ? ppUP->addSeparator() : ppUP->addAction(captions[index]);
@@ -718,7 +726,6 @@ void Form1::showScanRunning(bool running)
 void Form1::Load_ToolBar()
 {
     const double dpi = logicalDpi();
-    double buttonsWidth = 0;
     QAction* last = nullptr;
     for (const ToolbarButton& button : kToolbarButtons) {
         if (button.key) {
@@ -732,10 +739,7 @@ void Form1::Load_ToolBar()
         } else {
             last = Toolbar1->addSeparator();
         }
-        const QWidget* widget = Toolbar1->widgetForAction(last);
-        buttonsWidth += std::round((widget ? widget->sizeHint().width() : 0) * twipsPerPixel(dpi));
     }
-    toolbarButtonsWidth_ = static_cast<int>(buttonsWidth);
     // However narrow the window, the selector has room beside the buttons and ends with the list.
     Toolbar1->setMinimumWidth(Toolbar1->sizeHint().width() + Combo1->minimumSizeHint().width() +
                               twipsToPixels(FormDesign::kMargin, dpi));
@@ -900,11 +904,10 @@ void Form1::showPopupMenuAtSelectedRow()
     ppUP->popup(ListView1->viewport()->mapToGlobal(place));
 }
 
+// A click on the caption reaches its box, as its access key does.
 void Form1::NotesSt_Click()
 {
-    const double perPixel = twipsPerPixel(logicalDpi());
-    platform_.showMessage(QString::number(std::lround(Toolbar1->width() * perPixel)));
-    platform_.showMessage(QString::number(toolbarButtonsWidth_));
+    panel_->NotesEd->setFocus(Qt::MouseFocusReason);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)

@@ -76,8 +76,6 @@ public:
     QProgressBar* ProgressBar1 = nullptr;
     QMenu* ppUP = nullptr;
 
-    // The sum of the toolbar buttons' widths in twips, worked out once by Load_ToolBar.
-    int ToolbarButtonsWidth() const { return toolbarButtonsWidth_; }
     QString statusText() const;
     // The permanent status field with the number of events.
     QString eventCountText() const;
@@ -166,5 +164,4 @@ private:
     QLabel* statusPanel1_ = nullptr;
     QLabel* eventCount_ = nullptr;
     QLabel* scanCount_ = nullptr;
-    int toolbarButtonsWidth_ = 0;
 };

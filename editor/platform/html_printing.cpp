@@ -20,6 +20,11 @@
 
 namespace {
 
+// Sizes a browser may draw small on screen are read on paper at no less than these.
+constexpr qreal kLeastTextPoints = 9;
+constexpr qreal kLeastHeadingPoints = 11;
+constexpr qreal kLeastMarginMillimetres = 12;
+
 constexpr auto kAcrossLines =
     QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption;
 
@@ -225,7 +230,7 @@ void printPaginated(QTextDocument& page, QPrinter& printer)
     const QRectF printable = printer.pageLayout().paintRectPixels(printer.resolution());
     const QSizeF paper(printable.width() / scale, printable.height() / scale);
     QFont footerFont = page.defaultFont();
-    footerFont.setPointSizeF(9);
+    footerFont.setPointSizeF(kLeastTextPoints);
     const qreal footerHeight = 2 * QFontMetricsF(footerFont).height();
     page.setTextWidth(paper.width());
     const qreal bodyHeight = paper.height() - footerHeight;
@@ -245,14 +250,47 @@ void printPaginated(QTextDocument& page, QPrinter& printer)
         }
         drawSpan(painter, page, pages[index].body, at);
         painter.drawText(QRectF(0, bodyHeight, paper.width(), footerHeight),
-                         Qt::AlignHCenter | Qt::AlignBottom,
+                         Qt::AlignHCenter | Qt::AlignVCenter,
                          QStringLiteral("Page %1 of %2").arg(index + 1).arg(pages.size()));
     }
 }
 
+// The page's small type (<font size=1>, <small>) becomes the least text size on paper, and its
+// headings (<font size=2>) and plain text the least heading size.
+QString withReadableSizes(const QString& html)
+{
+    static const QRegularExpression smallType(QStringLiteral("<(font\\s+size=\"?1\"?|small)\\s*>"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression headingType(QStringLiteral("<font\\s+size=\"?2\"?\\s*>"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    QString result = html;
+    result.replace(smallType,
+                   QStringLiteral("<font style=\"font-size:%1pt\">").arg(kLeastTextPoints));
+    result.replace(headingType,
+                   QStringLiteral("<font style=\"font-size:%1pt\">").arg(kLeastHeadingPoints));
+    result.replace(QRegularExpression(QStringLiteral("</small\\s*>"),
+                                      QRegularExpression::CaseInsensitiveOption),
+                   QStringLiteral("</font>"));
+    return result;
+}
+
 QString paperHtml(const QString& html)
 {
-    return withAdjacentTablesJoined(withRowRulesAbove(html));
+    return withReadableSizes(withAdjacentTablesJoined(withRowRulesAbove(html)));
+}
+
+// The printer's margins, each widened to the least a page needs; the page number is drawn inside
+// them.
+void widenMargins(QPrinter& printer)
+{
+    const QMarginsF margins = printer.pageLayout().margins(QPageLayout::Millimeter);
+    const QMarginsF least(kLeastMarginMillimetres, kLeastMarginMillimetres, kLeastMarginMillimetres,
+                          kLeastMarginMillimetres);
+    printer.setPageMargins(QMarginsF(std::max(margins.left(), least.left()),
+                                     std::max(margins.top(), least.top()),
+                                     std::max(margins.right(), least.right()),
+                                     std::max(margins.bottom(), least.bottom())),
+                           QPageLayout::Millimeter);
 }
 
 } // namespace
@@ -263,7 +301,11 @@ bool printHtmlFile(const QString& htmlFile, QPrinter& printer)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     QTextDocument page;
+    QFont plain = page.defaultFont();
+    plain.setPointSizeF(std::max(plain.pointSizeF(), kLeastHeadingPoints));
+    page.setDefaultFont(plain);
     page.setHtml(paperHtml(CodePage::toUnicode(file.readAll())));
+    widenMargins(printer);
     printPaginated(page, printer);
     return true;
 }

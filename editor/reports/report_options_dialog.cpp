@@ -25,9 +25,9 @@ struct OptionDesign
 };
 
 constexpr OptionDesign kOptions[6] = {
-    {"Event", 360, 720, 1215, 1335},      {"Start Date", 360, 1080, 1335, 1215},
-    {"End Date", 2280, 1440, 1335, 1215}, {"Place", 360, 1440, 1095, 1095},
-    {"Notes", 2280, 720, 975, 1215},      {"Source", 2280, 1080, 1215, 1335},
+    {"&Event", 360, 720, 1215, 1335},      {"&Start Date", 360, 1080, 1335, 1215},
+    {"End &Date", 2280, 1440, 1335, 1215}, {"P&lace", 360, 1440, 1095, 1095},
+    {"&Notes", 2280, 720, 975, 1215},      {"S&ource", 2280, 1080, 1215, 1335},
 };
 
 // The start-date option sorts by the hidden key, which orders dates as dates.
@@ -78,6 +78,8 @@ void ReportOptionsDialog::createControls(Kind kind)
     label1->setObjectName(QStringLiteral("Label1"));
     label1->setGeometry(px(240), px(360), px(735), px(255));
     label1->adjustSize(); // the design width is too narrow for some fonts
+    // Assistive technology reads the frame as the group the options belong to.
+    frame1->setAccessibleName(QStringLiteral("Sort by"));
     auto* frame2 = new QFrame(frame1);
     frame2->setObjectName(QStringLiteral("Frame2"));
     frame2->setFrameShape(QFrame::HLine);
@@ -100,7 +102,7 @@ void ReportOptionsDialog::createControls(Kind kind)
         Opt[5]->setEnabled(false);
     }
 
-    const char* const captions[] = {"Print", "Preview", "Cancel"};
+    const char* const captions[] = {"&Print", "Pre&view", "&Cancel"};
     const double lefts[] = {120, 1560, 3000};
     for (int index = 0; index < 3; ++index) {
         auto* button = new QPushButton(QLatin1StringView(captions[index]), this);

@@ -7,6 +7,8 @@
 #include "locale_reading.h"
 #include "platform_services.h"
 
+#include <QFileInfo>
+
 namespace {
 const std::vector<int> kSixColumnWidths = {20, 10, 10, 20, 20, 20};
 const std::vector<int> kSimpleColumnWidths = {30, 20, 20, 30};
@@ -53,11 +55,13 @@ void Reports::write(const QString& fileName, const QString& title, const ReportC
         platform_.showMessage(QStringLiteral("Error: cannot write report ") + path);
         return;
     }
-    // A document never saved is the window's "newfile.hst".
-    const QString documentName = state_.CurrentFile.isEmpty() ? QStringLiteral("newfile.hst")
-                                                              : FileNameOnly(state_.CurrentFile);
-    const QString jobName =
-        QStringLiteral("Annalex - ") + documentName + QStringLiteral(" - ") + title;
+    // Named after the file and the report, as a PDF printed from it is by default ("Irish
+    // history - Detailed Report.pdf"); a document never saved is the window's "newfile".
+    const QString documentName =
+        state_.CurrentFile.isEmpty()
+            ? QStringLiteral("newfile")
+            : QFileInfo(FileNameOnly(state_.CurrentFile)).completeBaseName();
+    const QString jobName = documentName + QStringLiteral(" - ") + title;
     if (action == u"print")
         platform_.shellPrint(path, jobName);
     else if (action == u"show")

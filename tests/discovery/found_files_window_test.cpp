@@ -134,6 +134,55 @@ TEST_F(FoundFilesWindowTest, SortsByAnyColumnAndFiltersByWhatIsTyped)
     EXPECT_EQ(count->text(), u"1 of 3 files"_s);
 }
 
+// Long paths neither push the window off a small screen nor widen it past the screen; the window
+// lies whole on the screen beside the main window, wherever that stands.
+TEST_F(FoundFilesWindowTest, FitsTheScreenItOpensOnAndEscapeClosesIt)
+{
+    const QString folder = u"/"_s + QString(140, u'f') + u'/';
+    const QStringList paths{folder + u"one.hst"_s, folder + u"two.hst"_s};
+    const QRect available = form.screen()->availableGeometry();
+    for (const QPoint& mainWindowAt : {QPoint(0, 0), available.bottomRight() - QPoint(50, 50)}) {
+        window().close();
+        form.move(mainWindowAt);
+        showAndRead(paths);
+        SCOPED_TRACE(testing::Message()
+                     << "main window at " << mainWindowAt.x() << ',' << mainWindowAt.y());
+        EXPECT_TRUE(available.contains(window().frameGeometry()))
+            << window().frameGeometry().x() << "," << window().frameGeometry().y() << " "
+            << window().frameGeometry().width() << "x" << window().frameGeometry().height();
+        EXPECT_GE(window().width(), window().minimumSizeHint().width());
+        EXPECT_TRUE(window().rect().contains(
+            QRect(window().list->mapTo(&window(), QPoint()), window().list->size())));
+
+        QTest::keyClick(window().filter, Qt::Key_Escape);
+        EXPECT_FALSE(window().isVisible());
+    }
+}
+
+TEST_F(FoundFilesWindowTest, ANewListClearsTheFilterAndAnEmptyOneSaysHowToFillIt)
+{
+    const QString two = makeFile(u"two.hst"_s);
+    writeLibraryFile(library, two.toStdString(), {FileEvent{"Event", {1066}}});
+    showAndRead({two});
+    QTest::keyClicks(window().filter, u"nothing like it"_s);
+    ASSERT_EQ(window().shown().rowCount(), 0);
+
+    showAndRead({two});
+    EXPECT_TRUE(window().filter->text().isEmpty());
+    EXPECT_EQ(window().shown().rowCount(), 1);
+
+    showAndRead({});
+    auto* count = window().findChild<QLabel*>(u"FoundFilesCount"_s);
+    EXPECT_TRUE(count->text().contains(u"Scan for History Files"_s)) << count->text().toStdString();
+    // Alt+F reaches the filter rather than typing into it.
+    window().list->setFocus();
+    QTest::keyClick(&window(), Qt::Key_F, Qt::AltModifier);
+    EXPECT_TRUE(window().filter->hasFocus());
+    EXPECT_TRUE(window().filter->text().isEmpty());
+    EXPECT_FALSE(window().filter->accessibleName().isEmpty());
+    EXPECT_FALSE(window().list->accessibleName().isEmpty());
+}
+
 struct OpenCase
 {
     const char* name;

@@ -123,7 +123,7 @@ TEST_F(FullCycleTest, NewAddSaveAsReopenFromTheMenuChangeAndSave)
     const auto restarted = restart();
     QAction* entry = restarted->findChild<QAction*>(u"mnuPreviousFiles0"_s);
     ASSERT_TRUE(entry->isVisible());
-    EXPECT_EQ(entry->text(), path);
+    EXPECT_EQ(entry->statusTip(), path);
     entry->trigger();
     ASSERT_EQ(restarted->list().count(), 2);
     EXPECT_EQ(restarted->list().title(1), u"Battle"_s);

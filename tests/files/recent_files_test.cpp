@@ -11,15 +11,27 @@ QAction* recentEntry(Form1& form, int entry)
     return form.findChild<QAction*>(u"mnuPreviousFiles%1"_s.arg(entry));
 }
 
-// What the File menu shows of the four entries: the caption as displayed, or "" when hidden.
+// The paths the File menu's four entries stand for (shown whole as their status tips), or ""
+// when hidden.
 QStringList shownRecentFiles(Form1& form)
 {
     QStringList shown;
     for (int entry = 0; entry < 4; ++entry) {
         const QAction* action = recentEntry(form, entry);
-        shown.append(action->isVisible() ? action->iconText() : QString());
+        shown.append(action->isVisible() ? action->statusTip() : QString());
     }
     return shown;
+}
+
+TEST(RecentEntryCaption, NumbersTheEntryAndElidesALongPathInTheMiddle)
+{
+    EXPECT_EQ(recentEntryCaption(0, u"/home/ann/R&D.hst"_s), u"&1 /home/ann/R&&D.hst"_s);
+    const QString folder = u"/home/ann/"_s + QString(280, u'x') + u'/';
+    const QString caption = recentEntryCaption(3, folder + u"Irish history.hst"_s);
+    EXPECT_TRUE(caption.startsWith(u"&4 /home/ann/"_s)) << caption.toStdString();
+    EXPECT_TRUE(caption.endsWith(u"/Irish history.hst"_s)) << caption.toStdString();
+    EXPECT_TRUE(caption.contains(QChar(0x2026)));
+    EXPECT_LE(caption.size(), 64);
 }
 
 TEST_F(FileCommandsTest, TheFirstRunShowsNoEntryAndClosingRecordsTheOpenFile)

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <cstdlib>
@@ -47,6 +48,7 @@ struct OpenBox
     QString title;
     QString product;
     QString maker;
+    QString version;
     bool okIsDefault = false;
     bool closedByEnter = false;
 };
@@ -67,13 +69,11 @@ protected:
             const auto text = [box](const char* label) {
                 return box->findChild<QLabel*>(QLatin1StringView(label))->text();
             };
-            seen = OpenBox{box->pos(),
-                           box->frameGeometry().size(),
-                           box->parentWidget(),
-                           box->windowTitle(),
-                           text("Label1"),
-                           text("Label2"),
-                           box->findChild<QPushButton*>(u"Command1"_s)->isDefault()};
+            seen = OpenBox{
+                box->pos(),          box->frameGeometry().size(),
+                box->parentWidget(), box->windowTitle(),
+                text("Label1"),      text("Label2"),
+                text("Label3"),      box->findChild<QPushButton*>(u"Command1"_s)->isDefault()};
             QTest::keyClick(box, Qt::Key_Return);
             seen->closedByEnter = !box->isVisible();
             // A box that Enter left open is closed here, so that the test can go on.
@@ -95,6 +95,8 @@ TEST_F(AboutBoxTest, IsAModalBoxOwnedByTheMainWindowThatEnterCloses)
     EXPECT_EQ(box->title, u"Annalex"_s);
     EXPECT_EQ(box->product, u"Annalex(TM) for Tavorin(TM)"_s);
     EXPECT_FALSE(box->maker.isEmpty());
+    EXPECT_TRUE(QRegularExpression(u"^Version \\d+\\.\\d+"_s).match(box->version).hasMatch())
+        << box->version.toStdString();
     EXPECT_TRUE(box->okIsDefault);
     EXPECT_TRUE(box->closedByEnter);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

@@ -31,6 +31,20 @@ TEST_P(HelpPageTest, OpensTheHelpPageBesideTheProgramFile)
     GetParam().run(*this);
 
     EXPECT_EQ(platform.opened, QStringList{u"/opt/annalex/bin/annalexhelp.htm"_s});
+    EXPECT_TRUE(platform.previewed.isEmpty());
+    EXPECT_TRUE(platform.messages.isEmpty());
+    EXPECT_EQ(editState(), before);
+}
+
+TEST_P(HelpPageTest, WithoutAProgramToShowItThePageIsShownInTheEditorsOwnViewer)
+{
+    platform.programFileFolderPath = u"/opt/annalex/bin"_s;
+    platform.shellOpens = false;
+    const EditState before = editState();
+
+    GetParam().run(*this);
+
+    EXPECT_EQ(platform.previewed, QStringList{u"/opt/annalex/bin/annalexhelp.htm"_s});
     EXPECT_TRUE(platform.messages.isEmpty());
     EXPECT_EQ(editState(), before);
 }
@@ -39,6 +53,7 @@ TEST_P(HelpPageTest, OpensTheHelpPageBesideTheProgramFile)
 const HelpRoute kHelpRoutes[] = {
     {"ContentsMenu", [](FormFixture& f) { f.triggerMenu("mnuHelpContents"); }},
     {"HelpButton", [](FormFixture& f) { f.clickToolbarButton("Help"); }},
+    {"F1", [](FormFixture& f) { QTest::keyClick(f.form.ListView1, Qt::Key_F1); }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Help, HelpPageTest, testing::ValuesIn(kHelpRoutes),

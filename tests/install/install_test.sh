@@ -68,6 +68,8 @@ check_tree() {
     has_file "$mime"
     desktop-file-validate "$desktop"
     grep -qx "MimeType=application/x-annalex-history;" "$desktop" || fail "no MimeType in $desktop"
+    # The window's class, by which a desktop ties the running window to its entry.
+    grep -qx "StartupWMClass=Annalex" "$desktop" || fail "no StartupWMClass in $desktop"
     appstreamcli validate --no-net --pedantic "$metainfo"
     xmllint --noout "$mime"
     # The file type compiles into a MIME database: glob and magic.

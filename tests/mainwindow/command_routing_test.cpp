@@ -124,8 +124,8 @@ TEST_F(PopUpMenuTest, OffersItsEntriesAndItsCancelDoesNothing)
     QStringList captions;
     for (const QAction* entry : form.ppUP->actions())
         captions.append(entry->isSeparator() ? u"-"_s : entry->text());
-    EXPECT_EQ(captions, (QStringList{u"Add Historical Event"_s, u"Delete Historical Event"_s,
-                                     u"Print"_s, u"-"_s, u"Cancel"_s}));
+    EXPECT_EQ(captions, (QStringList{u"&Add Historical Event"_s, u"&Delete Historical Event"_s,
+                                     u"&Print"_s, u"-"_s, u"&Cancel"_s}));
 
     const EditState before = editState();
     triggerMenu("ppU4");

@@ -79,19 +79,15 @@ TEST_F(FormTest, UnlockingGivesTheBoxesTheWindowBackgroundOnce)
     EXPECT_EQ(titleBackground, windowBackground);
 }
 
-TEST_F(FormTest, TheNotesCaptionShowsTheToolbarWidthsAndChangesNothing)
+TEST_F(FormTest, AClickOnTheNotesCaptionPutsTheFocusInTheNotesBoxAndChangesNothing)
 {
+    loadHistoryFile("notes.hst", {{"Event", {1850}}});
+    clickRow(1);
+    const EditState before = editState();
     QTest::mouseClick(form.panel().NotesSt, Qt::LeftButton);
-    ASSERT_EQ(platform.messages.size(), 2);
-    bool isNumber = false;
-    const int toolbarWidth = platform.messages[0].text.toInt(&isNumber);
-    EXPECT_TRUE(isNumber) << platform.messages[0].text.toStdString();
-    EXPECT_EQ(platform.messages[1].text, QString::number(form.ToolbarButtonsWidth()));
-    EXPECT_GT(form.ToolbarButtonsWidth(), 0);
-    EXPECT_GE(toolbarWidth, form.ToolbarButtonsWidth());
-    EXPECT_EQ(platform.messages[0].buttons, MessageButtons::Ok);
-    EXPECT_EQ(editState(),
-              (EditState{-1, EditModeUnset, true, false, u""_s, u"Accept Changes"_s, u""_s}));
+    EXPECT_TRUE(platform.messages.isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), form.panel().NotesEd);
+    EXPECT_EQ(editState(), before);
 }
 
 // Before a document exists, every command of the panel and the list does nothing at all.

@@ -2,10 +2,13 @@
 // (QT_SCALE_FACTOR): every control lies whole inside the window, the edit panel scrolled to it
 // where the panel has to scroll, no control is squeezed below what its contents need, and no
 // two controls overlap.
+#include "find_bar.h"
 #include "form_fixture.h"
 #include "form_layout.h"
 #include "list_columns.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -15,6 +18,9 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
+#include <set>
+
+using namespace Qt::Literals::StringLiterals;
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -198,6 +204,129 @@ TEST_F(WindowGrowth, TheListTakesItsShareOfATallWindowAndItsColumnsFillIt)
     EXPECT_NEAR(form.ListView1->columnWidth(0), 0.185 * columns, 1);
     // The selector ends where the list ends.
     EXPECT_EQ(rectIn(form.Combo1, &form).right(), rectIn(form.ListView1, &form).right());
+}
+
+// However long the found paths, the window asks for no more width than without them, and at
+// 640 pixels (a 640x480 screen, 1280x1024 at a scale factor of 2) the selector still lies whole
+// inside it beside the buttons; it shows the whole path as its tooltip.
+TEST_F(WindowGrowth, ALongFoundListDoesNotWidenTheWindow)
+{
+    const QSize leastWithoutPaths = form.minimumSizeHint().expandedTo(form.minimumSize());
+    QStringList paths;
+    for (const char letter : {'a', 'b', 'c'})
+        paths.append(u'/' + QString(145, QLatin1Char(letter)) + u"/x.hst"_s);
+    form.Combo1->addItems(paths);
+    form.Combo1->setEditText(paths.constFirst());
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(form.minimumSizeHint().expandedTo(form.minimumSize()), leastWithoutPaths);
+    EXPECT_LE(leastWithoutPaths.width(), 640);
+    EXPECT_EQ(form.Combo1->toolTip(), paths.constFirst());
+    resizeTo(640, 480);
+    const QRect combo = rectIn(form.Combo1, &form);
+    EXPECT_TRUE(form.rect().contains(combo));
+    EXPECT_GE(combo.width(), form.Combo1->minimumSizeHint().width());
+    for (QAction* button : form.Toolbar1->actions()) {
+        if (QWidget* widget = form.Toolbar1->widgetForAction(button)) {
+            EXPECT_FALSE(rectIn(widget, &form).intersects(combo)) << nameOf(widget);
+        }
+    }
+}
+
+// Typing a letter the file cannot hold shows the red line under the boxes and moves nothing.
+TEST_F(WindowGrowth, TheLettersLineMovesNoControl)
+{
+    loadHistoryFile("letters.hst", {{"Event", {1850}}});
+    clickRow(1);
+    resizeTo(800, 600);
+    const std::vector<Control> controls = controlsOf(form);
+    std::vector<QRect> before;
+    for (const Control& control : controls)
+        before.push_back(rectIn(control.widget, &form));
+    QTest::sendKeyEvent(QTest::Click, form.panel().TitleEd, Qt::Key_unknown, QString(QChar(0x141)),
+                        Qt::NoModifier);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(form.panel().LettersSt->isHidden());
+    for (std::size_t index = 0; index < controls.size(); ++index)
+        EXPECT_EQ(rectIn(controls[index].widget, &form), before[index])
+            << nameOf(controls[index].widget);
+}
+
+// The find bar's message about a date shows whole at any window width, or at its narrowest says
+// what is wrong and shows the advice as its tooltip.
+TEST_F(WindowGrowth, TheFindBarsDateMessageIsNeverCutOff)
+{
+    triggerMenu("mnuFind");
+    QLabel* message = form.findBar().CountSt;
+    typeInto(form.findBar().ToDateEd, u"15 Junx"_s);
+    for (const int width : {640, 800, 1024, 1280}) {
+        resizeTo(width, 600);
+        SCOPED_TRACE(width);
+        EXPECT_LE(message->heightForWidth(message->width()), message->height());
+        EXPECT_TRUE(message->text().startsWith(u"To is not a date"_s))
+            << message->text().toStdString();
+        EXPECT_TRUE(message->toolTip().contains(u"15 Jun 1850"_s));
+        EXPECT_TRUE(form.rect().contains(rectIn(message, &form)));
+    }
+}
+
+// Every row is one line high, whichever row comes first: notes of several lines show their first
+// line and an ellipsis, and the whole text as the row's tooltip.
+TEST_F(WindowGrowth, EveryRowIsOneLineHigh)
+{
+    openDocument({{u"Two lines"_s, u"1850"_s, u""_s, u""_s, u"first line\nsecond line"_s},
+                  {u"One line"_s, u"1851"_s, u""_s, u""_s, u"only line"_s}});
+    QCoreApplication::processEvents();
+    QAbstractItemModel* rows = form.ListView1->model();
+    const QModelIndex twoLines = rows->index(0, 4);
+    EXPECT_EQ(twoLines.data().toString(), u"first line\u2026"_s);
+    EXPECT_EQ(twoLines.data(Qt::ToolTipRole).toString(), u"first line\nsecond line"_s);
+    for (int sorts = 0; sorts < 2; ++sorts) {
+        const int first = form.ListView1->visualRect(rows->index(0, 0)).height();
+        EXPECT_EQ(form.ListView1->visualRect(rows->index(1, 0)).height(), first);
+        EXPECT_LT(first, 2 * form.ListView1->fontMetrics().lineSpacing());
+        clickHeading(1);
+    }
+}
+
+// What assistive technology reads: every control it can reach has a name, and the list offers
+// the six columns it shows, each with its heading, and no other.
+void collectNamelessControls(QAccessibleInterface* node, QStringList& nameless, int depth = 0)
+{
+    static const std::set<QAccessible::Role> kControls = {
+        QAccessible::PushButton,    QAccessible::EditableText, QAccessible::ComboBox,
+        QAccessible::RadioButton,   QAccessible::CheckBox,     QAccessible::Tree,
+        QAccessible::Table,         QAccessible::List,         QAccessible::ButtonMenu,
+        QAccessible::ProgressBar,   QAccessible::MenuItem,     QAccessible::PageTab,
+        QAccessible::ButtonDropDown};
+    if (!node || depth > 12 || node->state().invisible)
+        return;
+    if (kControls.count(node->role()) && node->text(QAccessible::Name).trimmed().isEmpty()) {
+        const QObject* object = node->object();
+        nameless.append(object ? object->objectName() + u' ' +
+                                     QLatin1StringView(object->metaObject()->className())
+                               : QString::number(node->role()));
+    }
+    // The rows of the list are its data, not controls.
+    if (node->role() == QAccessible::Tree || node->role() == QAccessible::List)
+        return;
+    for (int child = 0; child < node->childCount(); ++child)
+        collectNamelessControls(node->child(child), nameless, depth + 1);
+}
+
+TEST_F(WindowGrowth, AssistiveTechnologyFindsANameForEveryControlAndOnlyTheShownColumns)
+{
+    openDocument({{u"Armada"_s, u"1588"_s, u""_s, u"Channel"_s, u"notes"_s}});
+    QStringList nameless;
+    collectNamelessControls(QAccessible::queryAccessibleInterface(&form), nameless);
+    EXPECT_TRUE(nameless.isEmpty()) << nameless.join(u", ").toStdString();
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(form.ListView1);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->tableInterface(), nullptr);
+    EXPECT_EQ(list->tableInterface()->columnCount(), 6);
+    for (int column = 0; column < list->tableInterface()->columnCount(); ++column)
+        EXPECT_FALSE(list->tableInterface()->columnDescription(column).isEmpty()) << column;
 }
 
 // Every date the list holds shows whole in its column, as the list's own cells measure it, and

@@ -208,7 +208,8 @@ TEST_F(ReportTest, AReportNameTakenByAFolderIsReportedAndNothingIsLeftBehind)
     EXPECT_TRUE(programFolderFiles().isEmpty());
 }
 
-// The print job tells the file and the report; a list never saved is the window's newfile.hst.
+// The print job, and so the PDF printed from it, is named after the file and the report; a list
+// never saved is the window's newfile.
 TEST_F(ReportTest, PrintJobsAreNamedAfterTheFileAndTheReport)
 {
     openDocument(fourEvents());
@@ -219,9 +220,8 @@ TEST_F(ReportTest, PrintJobsAreNamedAfterTheFileAndTheReport)
     triggerMenu("mnuPrintSelectedEvent");
 
     EXPECT_EQ(platform.printJobNames,
-              (QStringList{u"Annalex - newfile.hst - Detailed Report"_s,
-                           u"Annalex - Événements.hst - Simple Report"_s,
-                           u"Annalex - Événements.hst - Selected Event Report"_s}));
+              (QStringList{u"newfile - Detailed Report"_s, u"Événements - Simple Report"_s,
+                           u"Événements - Selected Event Report"_s}));
 }
 
 struct PreviewRoute : NamedCase
@@ -271,9 +271,9 @@ TEST_P(PreviewRoutes, APageTheShellOpensIsNotPreviewedAgain)
 
 const PreviewRoute kPreviewRoutes[] = {
     {"Simple", "mnuDetailed", &ReportFixture::simpleDialog, "simpreport.htm",
-     u"Annalex - events.hst - Simple Report"},
+     u"events - Simple Report"},
     {"Detailed", "mnuViewPrint", &ReportFixture::detailedDialog, "report.htm",
-     u"Annalex - events.hst - Detailed Report"},
+     u"events - Detailed Report"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Reports, PreviewRoutes, testing::ValuesIn(kPreviewRoutes),

@@ -3,8 +3,10 @@
 #include "html_printing.h"
 #include "reports_fixture.h"
 
+#include <QMarginsF>
 #include <QPrinter>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <algorithm>
@@ -104,7 +106,7 @@ TEST_F(ReportPrinting, EachPageHasTheHeadingsAndItsNumberAndEachEventIsPrintedOn
     const QStringList pages = pdfText(true).split(u'\f', Qt::SkipEmptyParts);
     ASSERT_GE(pages.size(), 3);
     static const QRegularExpression headings(
-        u"Event +Start Date +End Date +Place +Notes +Source"_s);
+        u"Event +Start( Date)? +End( Date)? +Place +Notes +Source"_s);
     for (int page = 0; page < pages.size(); ++page) {
         SCOPED_TRACE(testing::Message() << "page " << page + 1 << '\n'
                                         << pages[page].toStdString());
@@ -125,5 +127,108 @@ TEST_F(ReportPrinting, EachPageHasTheHeadingsAndItsNumberAndEachEventIsPrintedOn
         EXPECT_EQ(pageOf(u"Ends"_s + number), pageOf(u"Event "_s + number));
     }
 }
+
+struct PrintedWord
+{
+    QString text;
+    QRectF box; // in points, from the page's top left corner
+};
+
+struct PrintedPage
+{
+    QSizeF size;
+    std::vector<PrintedWord> words;
+};
+
+struct ReportRoute
+{
+    const char* name;
+    void (*print)(ReportPrinting&);
+};
+
+void PrintTo(const ReportRoute& route, std::ostream* out)
+{
+    *out << route.name;
+}
+
+class PrintedSizes : public ReportPrinting, public testing::WithParamInterface<ReportRoute>
+{
+protected:
+    // The PDF's pages and words with their boxes, as pdftotext -bbox finds them.
+    std::vector<PrintedPage> printedPages()
+    {
+        QProcess process;
+        process.start(pdftotext, {u"-bbox"_s, u"-enc"_s, u"UTF-8"_s, pdfFile, u"-"_s});
+        if (!process.waitForFinished() || process.exitCode() != 0)
+            ADD_FAILURE() << "pdftotext failed: " << process.readAllStandardError().toStdString();
+        const QString boxes = QString::fromUtf8(process.readAllStandardOutput());
+        static const QRegularExpression item(
+            u"<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">|"
+            u"<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">"
+            u"([^<]*)</word>"_s);
+        std::vector<PrintedPage> pages;
+        for (const QRegularExpressionMatch& match : item.globalMatch(boxes)) {
+            if (!match.captured(1).isEmpty()) {
+                pages.push_back({{match.captured(1).toDouble(), match.captured(2).toDouble()}, {}});
+            } else if (!pages.empty()) {
+                const QPointF topLeft(match.captured(3).toDouble(), match.captured(4).toDouble());
+                const QPointF bottomRight(match.captured(5).toDouble(),
+                                          match.captured(6).toDouble());
+                pages.back().words.push_back({match.captured(7), QRectF(topLeft, bottomRight)});
+            }
+        }
+        return pages;
+    }
+};
+
+// Every report on paper: body text no smaller than 9 points and the column headings no smaller
+// than 11 (a word's box is about 1.15 times its type's size high), everything, the page number
+// included, inside margins of 12 mm.
+TEST_P(PrintedSizes, TextIsReadableAndInsideTheMargins)
+{
+    openDocument(fourEvents());
+    GetParam().print(*this);
+
+    const std::vector<PrintedPage> pages = printedPages();
+    ASSERT_FALSE(pages.empty());
+    constexpr qreal kMargin = 12 / 25.4 * 72; // 12 mm in points
+    const QStringList headings{u"Event"_s, u"Start"_s, u"Place"_s};
+    for (const PrintedPage& page : pages) {
+        ASSERT_FALSE(page.words.empty());
+        const QRectF inside = QRectF(QPointF(), page.size)
+                                  .marginsRemoved(QMarginsF(kMargin, kMargin, kMargin, kMargin));
+        bool numbered = false;
+        QStringList headingsSeen;
+        for (const PrintedWord& word : page.words) {
+            SCOPED_TRACE(word.text.toStdString());
+            EXPECT_TRUE(inside.contains(word.box));
+            EXPECT_GE(word.box.height(), 9.0);
+            if (headings.contains(word.text) && !headingsSeen.contains(word.text)) {
+                headingsSeen.append(word.text);
+                EXPECT_GE(word.box.height(), 11.0 * 1.1);
+            }
+            numbered = numbered || word.text == u"Page"_s;
+        }
+        EXPECT_EQ(headingsSeen.size(), headings.size());
+        EXPECT_TRUE(numbered);
+    }
+}
+
+const ReportRoute kReportRoutes[] = {
+    {"Detailed", [](ReportPrinting& t) { t.triggerMenu("mnuPrint"); }},
+    {"Simple",
+     [](ReportPrinting& t) {
+         t.triggerMenu("mnuDetailed");
+         t.clickDialogButton(t.simpleDialog(), "Command1");
+     }},
+    {"SelectedEvent",
+     [](ReportPrinting& t) {
+         t.clickRow(1);
+         t.triggerMenu("mnuPrintSelectedEvent");
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Reports, PrintedSizes, testing::ValuesIn(kReportRoutes),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
