@@ -878,9 +878,12 @@ void Form1::showAndActivate()
     activateWindow();
 }
 
+// The list is its file's (opened, saved, reloaded): the undo stack's clean step, which the
+// recovery journal follows, is this one too.
 void Form1::listMatchesFile()
 {
     asSaved_.remember(list_);
+    listUndo_.stack().setClean();
     showWhetherListDiffers();
 }
 

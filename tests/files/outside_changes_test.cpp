@@ -211,8 +211,10 @@ TEST_F(FileCommandsTest, NoReloadIsOfferedOverUnsavedWorkOrForAFileThatIsGone)
     EXPECT_TRUE(platform.messages.isEmpty())
         << platform.messageTexts().join(u" | "_s).toStdString();
 
-    answerMessages({MessageAnswer::No});
+    // The typing is discarded; the file is then gone.
+    answerMessages({MessageAnswer::Yes});
     clickCancel();
+    forgetRecords();
     QFile::remove(path);
     comeToTheFront(form);
     EXPECT_TRUE(platform.messages.isEmpty())

@@ -475,6 +475,7 @@ TEST_F(RecoveryTest, RandomStepsComeBackAsUnsavedChangesThatUndoToTheFile)
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         openThroughDialog(path);
+        const ListContents opened = contentsOf(form.list());
         for (int step = 0; step < 12; ++step)
             takeRandomStep(*this, random);
         if (form.listUndo().stack().isClean())
@@ -506,7 +507,8 @@ TEST_F(RecoveryTest, RandomStepsComeBackAsUnsavedChangesThatUndoToTheFile)
         // Every step taken since the file was opened is there to be taken back, as it was.
         undoAll(*next);
         EXPECT_TRUE(sameContents(contentsOf(next->list()), undone));
-        EXPECT_FALSE(next->state().FileChanged);
+        // A sort is no step to take back: a list left sorted anew still differs from its file.
+        EXPECT_EQ(next->state().FileChanged, !sameContents(undone, opened));
         EXPECT_TRUE(journals().isEmpty());
         closeWithoutSaving(*next);
     }
