@@ -126,8 +126,8 @@ EditPanel::EditPanel(QWidget* surface) : QObject(surface)
     StartDateHint = makeDateHint(surface, "StartDateHint");
     EndDateHint = makeDateHint(surface, "EndDateHint");
     LettersSt = makeLettersLine(surface);
-    Accept = makeButton(surface, "Accept", QStringLiteral("Accept Changes"));
-    cExit = makeButton(surface, "cExit", QStringLiteral("Cancel"));
+    Accept = makeButton(surface, "Accept", QStringLiteral("&Accept Changes"));
+    cExit = makeButton(surface, "cExit", QStringLiteral("&Cancel"));
 
     // A file keeps at most this much of each text: the boxes take no more, so nothing typed is
     // cut off unseen when it is saved.
@@ -419,8 +419,12 @@ void EditPanel::layOut(QWidget* surface)
     // The start date's line may run on under the end date's caption.
     dates->addWidget(StartDateHint, 1, 0, 1, 3, Qt::AlignTop);
     dates->addWidget(EndDateHint, 1, 4, Qt::AlignTop);
-    // The caption stands level with its box, not with the box and the line under it.
-    StartDateSt->setMinimumHeight(StartDateEd->sizeHint().height());
+    // Every caption keeps its font's whole height, descenders included, however tight the rows;
+    // the start date's stands level with its box, not with the box and the line under it.
+    for (QLabel* caption : {TitleSt, EndDateSt, PlaceSt, NotesSt, SourceSt, SubTagSt})
+        caption->setMinimumHeight(caption->sizeHint().height());
+    StartDateSt->setMinimumHeight(
+        std::max(StartDateEd->sizeHint().height(), StartDateSt->sizeHint().height()));
 
     // The buttons keep the design width unless their captions need more; both captions of
     // Accept fit, so it does not change size between them.

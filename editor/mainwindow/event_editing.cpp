@@ -22,8 +22,8 @@
 
 namespace {
 
-const QString kAcceptChanges = QStringLiteral("Accept Changes");
-const QString kAddEvent = QStringLiteral("Add Event");
+const QString kAcceptChanges = QStringLiteral("&Accept Changes");
+const QString kAddEvent = QStringLiteral("&Add Event");
 const QString kAcceptChangesQuestion = QStringLiteral("Accept changes to details?");
 
 QString emptyEventMessage()

@@ -42,6 +42,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -170,6 +171,7 @@ Form1::Form1(PlatformServices& platform, QWidget* parent) : QMainWindow(parent),
     showUndoSteps();
     resize(twipsToPixels(FormDesign::kWindowWidth, logicalDpi()),
            twipsToPixels(FormDesign::kWindowHeight, logicalDpi()));
+    fitIntoScreen();
 }
 
 Form1::~Form1()
@@ -595,6 +597,36 @@ void Form1::closeEvent(QCloseEvent* event)
     }
 }
 
+void Form1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The frame's margins are known once the window exists.
+    if (!event->spontaneous() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        fitIntoScreen();
+}
+
+// Keeps the whole window, frame included, inside the free area of its screen: the design size
+// on a small or dense screen, or a size stored on a larger screen, would put the status bar off
+// the bottom.
+void Form1::fitIntoScreen()
+{
+    const QScreen* display = screen();
+    if (!display)
+        return;
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QRect available = display->availableGeometry().marginsRemoved(frame);
+    const QRect inner = geometry();
+    QRect fitted(inner.topLeft(), inner.size().boundedTo(available.size()));
+    fitted.moveLeft(std::clamp(fitted.left(), available.left(),
+                               std::max(available.right() - fitted.width() + 1, available.left())));
+    fitted.moveTop(std::clamp(fitted.top(), available.top(),
+                              std::max(available.bottom() - fitted.height() + 1, available.top())));
+    if (fitted.topLeft() != inner.topLeft())
+        setGeometry(fitted);
+    else if (fitted.size() != inner.size())
+        resize(fitted.size());
+}
+
 void Form1::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
@@ -645,10 +677,12 @@ void Form1::showWithSavedGeometry()
         platform_
             .readSetting(PlatformServices::applicationTitle(), kWindowSection, kGeometryKey, {})
             .toLatin1());
-    if (!geometry.isEmpty() && storedFrameMeetsAScreen() && restoreGeometry(geometry))
+    if (!geometry.isEmpty() && storedFrameMeetsAScreen() && restoreGeometry(geometry)) {
+        fitIntoScreen();
         show();
-    else
-        showMaximized();
+        return;
+    }
+    showMaximized();
 }
 
 void Form1::createStatusBar()

@@ -103,6 +103,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -120,6 +121,7 @@ private:
     void showEventCount();
     void saveWindowGeometry();
     bool storedFrameMeetsAScreen();
+    void fitIntoScreen();
     void createMenus();
     void createPopUpMenu();
     void createStatusBar();

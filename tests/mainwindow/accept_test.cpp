@@ -132,13 +132,13 @@ INSTANTIATE_TEST_SUITE_P(MainWindow, AcceptingANewEvent, testing::ValuesIn(kAcce
 TEST_F(AcceptTest, ANewEventTakesItsSortedPlaceAndTheButtonItsChangeCaption)
 {
     triggerMenu("mnuAddHistEvent");
-    ASSERT_EQ(form.panel().Accept->text(), u"Add Event"_s);
+    ASSERT_EQ(QString(form.panel().Accept->text()).remove(u'&'), u"Add Event"_s);
     typeEvent({u"Coronation"_s, u"2 Jun 1953"_s, u""_s, u""_s, u""_s, u""_s});
     clickAccept();
     EXPECT_EQ(titles(), (QStringList{u"Armistice"_s, u"Battle of Hastings"_s, u"Coronation"_s,
                                      u"Great Fire"_s, u"Moon landing"_s}));
     EXPECT_EQ(form.list().subItem(3, 8), u"000019530602"_s);
-    EXPECT_EQ(form.panel().Accept->text(), u"Accept Changes"_s);
+    EXPECT_EQ(QString(form.panel().Accept->text()).remove(u'&'), u"Accept Changes"_s);
 }
 
 TEST_F(AcceptTest, AChangeIsStoredWithoutOuterBlanks)

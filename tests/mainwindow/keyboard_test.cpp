@@ -388,4 +388,28 @@ TEST_F(KeyboardTest, EachCaptionsMnemonicReachesItsBox)
     }
 }
 
+// Alt+A presses Accept under either of its captions, Alt+C presses Cancel, from any box. A
+// button pressed by its access key is seen to go down and up before it acts.
+TEST_F(KeyboardTest, TheButtonsAccessKeysPressThem)
+{
+    clickRow(2);
+    typeInto(form.panel().TitleEd, u" of 1066"_s);
+    answerMessages({MessageAnswer::Yes});
+    QTest::keyClick(form.panel().NotesEd, Qt::Key_C, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !platform.messages.isEmpty(); }));
+    EXPECT_EQ(platform.messages[0].text, u"Discard changes to details?"_s);
+    EXPECT_EQ(panelTexts(), sampleEvent(2));
+
+    typeInto(form.panel().TitleEd, u" of 1066"_s);
+    QTest::keyClick(form.panel().PlaceEd, Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return form.state().DetailsSaved; }));
+    EXPECT_TRUE(titles().contains(u"Battle of Hastings of 1066"_s));
+
+    triggerMenu("mnuAddHistEvent");
+    typeInto(form.panel().TitleEd, u"Coronation"_s);
+    typeInto(form.panel().StartDateEd, u"2 Jun 1953"_s);
+    QTest::keyClick(form.panel().TitleEd, Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return form.list().count() == 5; }));
+}
+
 } // namespace

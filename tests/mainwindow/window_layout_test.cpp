@@ -18,9 +18,8 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
+#include <memory>
 #include <set>
-
-using namespace Qt::Literals::StringLiterals;
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -130,6 +129,11 @@ TEST_P(WindowLayoutTable, EveryControlIsWholeInsideTheWindowAndNoneOverlap)
                                                                    : hint.height());
             EXPECT_GE(control.widget->width(), needed.width()) << nameOf(control.widget);
             EXPECT_GE(control.widget->height(), needed.height()) << nameOf(control.widget);
+            // A caption is never cut: it has the height its text asks for.
+            if (qobject_cast<QLabel*>(control.widget)) {
+                EXPECT_GE(control.widget->height(), control.widget->sizeHint().height())
+                    << nameOf(control.widget);
+            }
         }
         // Panel controls are compared where they stand in the panel, which moves as it scrolls.
         for (std::size_t a = 0; a < controls.size(); ++a) {
@@ -156,6 +160,56 @@ TEST(WindowLayout, RunsUnderTheScaleFactorAskedFor)
                              : 1.0;
     FormFixture window;
     EXPECT_DOUBLE_EQ(window.form.devicePixelRatioF(), asked);
+}
+
+// The whole window, frame and status bar included, lies inside the screen it opens on: shown
+// as it first comes, opened for the first time, and restored from a larger screen. The test program
+// runs once on each screen of a table (tests/mainwindow/screens).
+class WindowOnScreen : public FormTest
+{
+protected:
+    std::unique_ptr<Form1> restart()
+    {
+        auto restarted = std::make_unique<Form1>(platform);
+        restarted->showWithSavedGeometry();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(restarted.get()));
+        QCoreApplication::processEvents();
+        return restarted;
+    }
+
+    static void expectInsideTheScreen(const Form1& window)
+    {
+        const QRect screen = window.screen()->availableGeometry();
+        SCOPED_TRACE(testing::Message()
+                     << "screen " << screen.width() << 'x' << screen.height() << ", frame "
+                     << window.frameGeometry().width() << 'x' << window.frameGeometry().height()
+                     << " at " << window.frameGeometry().x() << ',' << window.frameGeometry().y());
+        EXPECT_TRUE(screen.contains(window.frameGeometry()));
+        EXPECT_TRUE(window.rect().contains(rectIn(window.statusBar(), &window)));
+    }
+};
+
+TEST_F(WindowOnScreen, TheWholeFrameLiesInsideTheScreen)
+{
+    {
+        SCOPED_TRACE("shown as it comes");
+        expectInsideTheScreen(form);
+    }
+    form.close();
+    platform.settings.clear();
+    const std::unique_ptr<Form1> first = restart();
+    {
+        SCOPED_TRACE("first start");
+        expectInsideTheScreen(*first);
+    }
+    first->showNormal();
+    first->setGeometry(0, 0, 4000, 3000);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(first->close());
+    const std::unique_ptr<Form1> restored = restart();
+    SCOPED_TRACE("restored from a larger screen");
+    EXPECT_FALSE(restored->isMaximized());
+    expectInsideTheScreen(*restored);
 }
 
 class WindowGrowth : public FormTest
