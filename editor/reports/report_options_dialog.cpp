@@ -4,30 +4,29 @@
 #include "event_list_model.h"
 #include "form_layout.h"
 
+#include <QBoxLayout>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
 namespace {
 
+// The least size, as the dialog was designed; its controls' own sizes may make it larger.
 constexpr double kDialogWidth = 4335;
 constexpr double kDialogHeight = 2640;
-constexpr double kOptionHeight = 255;
 
 struct OptionDesign
 {
     const char* caption;
-    double left;
-    double top;
-    double simpleWidth;
-    double detailedWidth;
+    int row;
+    int column;
 };
 
 constexpr OptionDesign kOptions[6] = {
-    {"&Event", 360, 720, 1215, 1335},      {"&Start Date", 360, 1080, 1335, 1215},
-    {"End &Date", 2280, 1440, 1335, 1215}, {"P&lace", 360, 1440, 1095, 1095},
-    {"&Notes", 2280, 720, 975, 1215},      {"S&ource", 2280, 1080, 1215, 1335},
+    {"&Event", 0, 0}, {"&Start Date", 1, 0}, {"End &Date", 2, 1},
+    {"P&lace", 2, 0}, {"&Notes", 0, 1},      {"S&ource", 1, 1},
 };
 
 // The start-date option sorts by the hidden key, which orders dates as dates.
@@ -64,33 +63,35 @@ int ReportOptionsDialog::sortColumnOfOption(int index)
     return index == kStartDateOption ? kStartDateKeyColumn : index;
 }
 
+// The options in a framed group under their heading, the buttons in a row below: laid out, so
+// that every caption keeps the room its font asks for at any resolution.
 void ReportOptionsDialog::createControls(Kind kind)
 {
     const double dpi = logicalDpiX() > 0 ? logicalDpiX() : 96.0;
     const auto px = [dpi](double twips) { return twipsToPixels(twips, dpi); };
-    setFixedSize(px(kDialogWidth), px(kDialogHeight));
 
     auto* frame1 = new QFrame(this);
     frame1->setObjectName(QStringLiteral("Frame1"));
     frame1->setFrameShape(QFrame::Box);
-    frame1->setGeometry(0, 0, px(4335), px(2055));
-    auto* label1 = new QLabel(QStringLiteral("Sort by..."), frame1);
-    label1->setObjectName(QStringLiteral("Label1"));
-    label1->setGeometry(px(240), px(360), px(735), px(255));
-    label1->adjustSize(); // the design width is too narrow for some fonts
     // Assistive technology reads the frame as the group the options belong to.
     frame1->setAccessibleName(QStringLiteral("Sort by"));
+    auto* label1 = new QLabel(QStringLiteral("Sort by..."), frame1);
+    label1->setObjectName(QStringLiteral("Label1"));
     auto* frame2 = new QFrame(frame1);
     frame2->setObjectName(QStringLiteral("Frame2"));
     frame2->setFrameShape(QFrame::HLine);
-    frame2->setGeometry(px(1080), px(480), px(3015), qMax(1, px(15)));
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(label1);
+    heading->addWidget(frame2, 1);
 
+    auto* options = new QGridLayout;
+    options->setHorizontalSpacing(px(360));
+    options->setContentsMargins(px(120), 0, 0, 0);
     for (int index = 0; index < 6; ++index) {
         const OptionDesign& design = kOptions[index];
         auto* option = new QRadioButton(QLatin1StringView(design.caption), frame1);
         option->setObjectName(QStringLiteral("Opt%1").arg(index));
-        const double width = kind == Kind::Simple ? design.simpleWidth : design.detailedWidth;
-        option->setGeometry(px(design.left), px(design.top), px(width), px(kOptionHeight));
+        options->addWidget(option, design.row, design.column);
         connect(option, &QRadioButton::clicked, this, [this, index] { Opt_Click(index); });
         Opt[index] = option;
     }
@@ -101,14 +102,27 @@ void ReportOptionsDialog::createControls(Kind kind)
         Opt[4]->setEnabled(false);
         Opt[5]->setEnabled(false);
     }
+    auto* frameLayout = new QVBoxLayout(frame1);
+    frameLayout->setContentsMargins(px(240), px(240), px(240), px(240));
+    frameLayout->addLayout(heading);
+    frameLayout->addLayout(options);
 
+    auto* buttons = new QHBoxLayout;
     const char* const captions[] = {"&Print", "Pre&view", "&Cancel"};
-    const double lefts[] = {120, 1560, 3000};
     for (int index = 0; index < 3; ++index) {
         auto* button = new QPushButton(QLatin1StringView(captions[index]), this);
         button->setObjectName(QStringLiteral("Command%1").arg(index + 1));
-        button->setGeometry(px(lefts[index]), px(2160), px(1215), px(375));
+        button->setMinimumHeight(px(375));
+        buttons->addWidget(button, 1);
     }
+    auto* dialogLayout = new QVBoxLayout(this);
+    dialogLayout->setContentsMargins(0, 0, 0, px(105));
+    dialogLayout->addWidget(frame1, 1);
+    buttons->setContentsMargins(px(120), 0, px(120), 0);
+    buttons->setSpacing(px(225));
+    dialogLayout->addLayout(buttons);
+    setFixedSize(sizeHint().expandedTo(QSize(px(kDialogWidth), px(kDialogHeight))));
+
     // Enter previews: a key pressed to confirm the sort choice costs no paper.
     findChild<QPushButton*>(QStringLiteral("Command2"))->setDefault(true);
     connect(findChild<QPushButton*>(QStringLiteral("Command1")), &QPushButton::clicked, this,

@@ -6,7 +6,10 @@
 #include "form_fixture.h"
 #include "form_layout.h"
 #include "list_columns.h"
+#include "report_commands.h"
+#include "report_options_dialog.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -210,6 +213,41 @@ TEST_F(WindowOnScreen, TheWholeFrameLiesInsideTheScreen)
     SCOPED_TRACE("restored from a larger screen");
     EXPECT_FALSE(restored->isMaximized());
     expectInsideTheScreen(*restored);
+}
+
+// The report options dialogs lie inside the screen, and no control in them is cut: each has at
+// least the size its contents ask for, and none overlaps another.
+TEST_F(WindowOnScreen, TheReportOptionsDialogsFitAndCutNoControl)
+{
+    openDocument({{u"Battle"_s, u"15 Jun 1850"_s, {}, u"York"_s, {}, {}}});
+    for (const char* menu : {"mnuDetailed", "mnuViewPrint"}) {
+        SCOPED_TRACE(menu);
+        triggerMenu(menu);
+        ReportOptionsDialog* dialog = QString::fromLatin1(menu) == u"mnuDetailed"_s
+                                          ? form.reportCommands().frmSimpleprint()
+                                          : form.reportCommands().frmDetailedprint();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        EXPECT_TRUE(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()));
+        std::vector<QWidget*> controls;
+        for (QWidget* child : dialog->findChildren<QWidget*>()) {
+            if (child->isVisible() &&
+                (qobject_cast<QAbstractButton*>(child) || qobject_cast<QLabel*>(child)))
+                controls.push_back(child);
+        }
+        for (std::size_t a = 0; a < controls.size(); ++a) {
+            QWidget* control = controls[a];
+            EXPECT_TRUE(dialog->rect().contains(rectIn(control, dialog))) << nameOf(control);
+            EXPECT_GE(control->width(), control->sizeHint().width()) << nameOf(control);
+            EXPECT_GE(control->height(), control->sizeHint().height()) << nameOf(control);
+            for (std::size_t b = a + 1; b < controls.size(); ++b) {
+                EXPECT_FALSE(rectIn(control, dialog).intersects(rectIn(controls[b], dialog)))
+                    << nameOf(control) << " overlaps " << nameOf(controls[b]);
+            }
+        }
+        dialog->close();
+        QCoreApplication::processEvents();
+    }
 }
 
 class WindowGrowth : public FormTest
