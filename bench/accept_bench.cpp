@@ -6,6 +6,7 @@
 #include "bench_support.h"
 #include "edit_panel.h"
 #include "event_editing.h"
+#include "event_selection_model.h"
 #include "form1.h"
 #include "scripted_platform_services.h"
 
@@ -51,10 +52,9 @@ public:
     void typeDates(int position, const char* start, const char* end)
     {
         QTreeView* view = form_.ListView1;
-        view->selectionModel()->setCurrentIndex(view->model()->index(position - 1, 0),
-                                                QItemSelectionModel::ClearAndSelect |
-                                                    QItemSelectionModel::Rows);
-        form_.editing().ListView1_Click();
+        form_.selection().setCurrentIndex(view->model()->index(position - 1, 0),
+                                          QItemSelectionModel::ClearAndSelect |
+                                              QItemSelectionModel::Rows);
         form_.panel().StartDateEd->setText(QString::fromLatin1(start));
         form_.panel().EndDateEd->setText(QString::fromLatin1(end));
     }
