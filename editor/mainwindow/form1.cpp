@@ -449,8 +449,8 @@ void Form1::createCommands()
         recentEntries[entry] = findChild<QAction*>(QStringLiteral("mnuPreviousFiles%1").arg(entry));
     }
     files_ = new FileCommands({DocumentContext{list_, state_, *this, platform_, library_},
-                               *editing_, *panel_, *Combo1, *ListView1, *action("mnuSave"),
-                               recentEntries, [this] { close(); }},
+                               *editing_, *Combo1, *ListView1, *action("mnuSave"), recentEntries,
+                               [this] { close(); }},
                               this);
     new HistoryFileDrops(*this, *files_);
     journal_ = std::make_unique<RecoveryJournal>(
@@ -459,12 +459,12 @@ void Form1::createCommands()
     recovery_ = std::make_unique<WorkRecovery>(WorkRecoveryParts{
         DocumentContext{list_, state_, *this, platform_, library_}, *files_, listUndo_, *journal_});
     csv_ = new CsvCommands(DocumentContext{list_, state_, *this, platform_, library_}, *editing_,
-                           listUndo_, *panel_, this);
-    reports_ = std::make_unique<Reports>(list_, *panel_, state_, *this, platform_);
-    reportCommands_ = new ReportCommands(*reports_, *editing_, *panel_, list_, this);
+                           listUndo_, this);
+    reports_ = std::make_unique<Reports>(list_, *editing_, state_, *this, platform_);
+    reportCommands_ = new ReportCommands(*reports_, *editing_, list_, this);
     foundFiles_ = new FoundFilesWindow(library_, this);
     scan_ = new DiskScan(
-        {*Combo1, *ProgressBar1, *scanCount_, *this, *panel_, *files_, platform_, *foundFiles_},
+        {*Combo1, *ProgressBar1, *scanCount_, *this, *editing_, *files_, platform_, *foundFiles_},
         this);
     help_ = std::make_unique<HelpCommands>(platform_, this);
 }
