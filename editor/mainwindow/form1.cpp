@@ -437,22 +437,9 @@ void Form1::showScanRunning(bool running)
 
 void Form1::Load_ToolBar()
 {
-    const double dpi = logicalDpi();
     QAction* last =
         loadToolbarButtons(*Toolbar1, [this](const QString& key) { Toolbar1_ButtonClick(key); });
-    // However narrow the window, the selector has room beside the buttons and ends with the list.
-    Toolbar1->setMinimumWidth(Toolbar1->sizeHint().width() + Combo1->minimumSizeHint().width() +
-                              twipsToPixels(FormDesign::kMargin, dpi));
-    // The found-files selector sits on the toolbar, in front of its buttons.
-    const QWidget* lastButton = Toolbar1->widgetForAction(last);
-    const int top = (lastButton ? lastButton->y() : 0) + twipsToPixels(15, dpi);
-    // A large font makes the selector taller than designed, and the toolbar with it.
-    const int height =
-        std::max(twipsToPixels(FormDesign::kComboHeight, dpi), Combo1->sizeHint().height());
-    Toolbar1->setMinimumHeight(height + 2 * top);
-    Combo1->setGeometry(lastButton ? lastButton->x() : 0, top,
-                        twipsToPixels(FormDesign::kComboWidth, dpi), height);
-    Combo1->raise();
+    placeFileSelector(*Toolbar1, *Combo1, last, logicalDpi());
 }
 
 double Form1::logicalDpi() const
@@ -488,17 +475,9 @@ void Form1::Form_Resize()
     splitter_->setSizes(
         {listHeight, timelineHeight, std::max(available - listHeight - timelineHeight, 0)});
 
-    // In a narrow window the selector stops at the toolbar's buttons rather than hide them, and
-    // gives up width rather than reach past the list. The buttons' extent is the toolbar's own
-    // measure: their places are not yet laid out when the window is first shown.
-    const int buttonsEnd = Toolbar1->sizeHint().width();
     const int listEnd = ListView1->mapTo(this, QPoint(ListView1->width(), 0)).x() -
                         Toolbar1->mapTo(this, QPoint(0, 0)).x();
-    const int left =
-        std::max(listEnd - twipsToPixels(FormDesign::kComboWidth, logicalDpi()), buttonsEnd);
-    Combo1->setGeometry(left, Combo1->y(),
-                        std::max(listEnd - left, Combo1->minimumSizeHint().width()),
-                        Combo1->height());
+    fitFileSelector(*Toolbar1, *Combo1, listEnd, logicalDpi());
 }
 
 QString Form1::statusText() const

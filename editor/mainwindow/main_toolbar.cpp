@@ -1,6 +1,7 @@
 #include "main_toolbar.h"
 
 #include "deliberate_picks.h"
+#include "form_layout.h"
 #include "images.h"
 
 #include <QAbstractItemView>
@@ -8,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QToolBar>
+#include <algorithm>
 
 namespace {
 
@@ -89,4 +91,33 @@ QComboBox* createFileSelector(QToolBar& toolbar)
     selector->view()->setTextElideMode(Qt::ElideMiddle);
     QObject::connect(selector, &QComboBox::editTextChanged, selector, &QWidget::setToolTip);
     return selector;
+}
+
+void placeFileSelector(QToolBar& toolbar, QComboBox& selector, QAction* last, double dpi)
+{
+    // However narrow the window, the selector has room beside the buttons and ends with the list.
+    toolbar.setMinimumWidth(toolbar.sizeHint().width() + selector.minimumSizeHint().width() +
+                            twipsToPixels(FormDesign::kMargin, dpi));
+    // The found-files selector sits on the toolbar, in front of its buttons.
+    const QWidget* lastButton = toolbar.widgetForAction(last);
+    const int top = (lastButton ? lastButton->y() : 0) + twipsToPixels(15, dpi);
+    // A large font makes the selector taller than designed, and the toolbar with it.
+    const int height =
+        std::max(twipsToPixels(FormDesign::kComboHeight, dpi), selector.sizeHint().height());
+    toolbar.setMinimumHeight(height + 2 * top);
+    selector.setGeometry(lastButton ? lastButton->x() : 0, top,
+                         twipsToPixels(FormDesign::kComboWidth, dpi), height);
+    selector.raise();
+}
+
+// In a narrow window the selector stops at the toolbar's buttons rather than hide them, and
+// gives up width rather than reach past the list. The buttons' extent is the toolbar's own
+// measure: their places are not yet laid out when the window is first shown.
+void fitFileSelector(QToolBar& toolbar, QComboBox& selector, int listEnd, double dpi)
+{
+    const int buttonsEnd = toolbar.sizeHint().width();
+    const int left = std::max(listEnd - twipsToPixels(FormDesign::kComboWidth, dpi), buttonsEnd);
+    selector.setGeometry(left, selector.y(),
+                         std::max(listEnd - left, selector.minimumSizeHint().width()),
+                         selector.height());
 }

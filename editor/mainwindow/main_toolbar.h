@@ -16,3 +16,8 @@ QAction* loadToolbarButtons(QToolBar& toolbar, const std::function<void(const QS
 void followMenuEntry(QToolBar& toolbar, QAction& button, QAction& entry);
 // The editable selector of found history files, on the toolbar.
 QComboBox* createFileSelector(QToolBar& toolbar);
+// Places the selector after `last`, the last button or separator, at its design size or taller
+// for a large font; the toolbar grows to hold it beside the buttons.
+void placeFileSelector(QToolBar& toolbar, QComboBox& selector, QAction* last, double dpi);
+// The selector ends where the list ends, `listEnd` in the toolbar's coordinates.
+void fitFileSelector(QToolBar& toolbar, QComboBox& selector, int listEnd, double dpi);
