@@ -201,6 +201,21 @@ bool EventEditing::settlePendingEdit()
     return true;
 }
 
+bool EventEditing::isLocked() const
+{
+    return panel_.isLocked();
+}
+
+EditPanelTexts EventEditing::panelTexts() const
+{
+    return panel_.texts();
+}
+
+void EventEditing::focusPanel()
+{
+    panel_.TitleEd->setFocus();
+}
+
 bool EventEditing::PendingEditPrompt()
 {
     panel_.EnableTextBox();
