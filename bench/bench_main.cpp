@@ -30,7 +30,8 @@ int main(int argc, char** argv)
     registerListUndoBenchmarks();
     registerFilterBenchmarks();
     registerHeadingClickBenchmarks();
-// the list's changes, the main window's list, Accept and the timeline on the offscreen platform.
+    registerTimelineBenchmarks();
+    registerAcceptBenchmarks();
 #endif
     benchmark::RunSpecifiedBenchmarks();
     printTargetRatios();
