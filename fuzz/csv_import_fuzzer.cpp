@@ -4,6 +4,7 @@
 //
 // The input's length picks the room the list has left, so that rows past a full list are read
 // too.
+#include "broken_promise.h"
 #include "code_page.h"
 #include "csv_text.h"
 #include "date_text.h"
@@ -19,14 +20,6 @@
 #include <vector>
 
 namespace {
-
-void require(bool condition, const char* what)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "broken promise: %s\n", what);
-    std::abort();
-}
 
 bool breaksOnlyAsCrLf(QStringView text)
 {

@@ -4,6 +4,7 @@
 //
 // A first byte of 0 to 3 picks the locale the text is read in; any other first byte is text, read
 // in English as the United States writes it.
+#include "broken_promise.h"
 #include "date_text.h"
 #include "event_date.h"
 
@@ -14,14 +15,6 @@
 #include <cstdlib>
 
 namespace {
-
-void require(bool condition, const char* what)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "broken promise: %s\n", what);
-    std::abort();
-}
 
 const std::array<QLocale, 4>& locales()
 {
