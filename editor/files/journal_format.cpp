@@ -101,10 +101,26 @@ public:
     // Every date's parts are written, and a date as its file stored it has its bytes as well.
     void event(const HistoryEvent& event)
     {
-        for (const HistoryEvent::Field field : kJournalFields)
-            text(event.text(field));
         const EventDate& start = event.date(HistoryEvent::StartDate);
         const EventDate& end = event.date(HistoryEvent::EndDate);
+        const DateChars shownStart = start.displayChars();
+        const DateChars shownEnd = end.displayChars();
+        const DateChars key = start.sortKeyChars();
+        for (const HistoryEvent::Field field : kJournalFields) {
+            switch (field) {
+            case HistoryEvent::StartDate:
+                text(shownStart.view());
+                break;
+            case HistoryEvent::EndDate:
+                text(shownEnd.view());
+                break;
+            case HistoryEvent::SortKey:
+                text(key.view());
+                break;
+            default:
+                text(event.field(field));
+            }
+        }
         date(start.storedBytes().value_or(RawDate{}));
         date(end.storedBytes().value_or(RawDate{}));
         const EventFileBytes& stored = event.fileBytes();
