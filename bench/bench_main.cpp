@@ -1,6 +1,6 @@
 // The benchmark program: the history file library's exports and, when the editor is built, its
 // document, its disk walk, the summaries of found files, CSV import and export and the undo of
-// the list's changes, the main window's list and the timeline on the offscreen platform.
+// the list's changes, the main window's list, Accept and the timeline on the offscreen platform.
 #include "bench_support.h"
 
 #include <benchmark/benchmark.h>
@@ -31,6 +31,7 @@ int main(int argc, char** argv)
     registerFilterBenchmarks();
     registerHeadingClickBenchmarks();
     registerTimelineBenchmarks();
+    registerAcceptBenchmarks();
 #endif
     benchmark::RunSpecifiedBenchmarks();
     printTargetRatios();

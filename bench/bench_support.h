@@ -164,3 +164,4 @@ void registerListUndoBenchmarks();
 void registerFilterBenchmarks();
 void registerHeadingClickBenchmarks();
 void registerTimelineBenchmarks();
+void registerAcceptBenchmarks();

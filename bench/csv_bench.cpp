@@ -32,17 +32,14 @@ std::vector<HistoryEvent> everydayEvents()
             DisplayDateText(year, 1 + static_cast<int>(random() % 12), 1 + random() % 28);
         const QString notes = prose(kRealistic.notes / 2, random) + QStringLiteral("\r\n") +
                               prose(kRealistic.notes / 2, random);
-        const QString texts[] = {prose(kRealistic.title, random),
-                                 start,
-                                 DisplayDateText(year + 1, 0, 0),
-                                 prose(kRealistic.place, random),
-                                 notes,
-                                 prose(kRealistic.source, random),
-                                 MakeSortKey(start),
-                                 prose(kRealistic.subTag, random)};
-        HistoryEvent::Texts views;
-        std::copy(std::begin(texts), std::end(texts), views.begin());
-        events.emplace_back(views);
+        // Made in the order of the columns, as the random texts have always been.
+        const QString title = prose(kRealistic.title, random);
+        const QString place = prose(kRealistic.place, random);
+        const QString source = prose(kRealistic.source, random);
+        const QString subTag = prose(kRealistic.subTag, random);
+        events.emplace_back(HistoryEvent::Texts{title, place, notes, source, subTag},
+                            *EventDate::fromText(start),
+                            *EventDate::fromText(DisplayDateText(year + 1, 0, 0)));
     }
     return events;
 }

@@ -309,7 +309,7 @@ std::size_t textBytesOf(const EventListModel& list)
     std::size_t bytes = 0;
     for (const HistoryEvent& event : list.events()) {
         for (int field = 0; field < HistoryEvent::FieldCount; ++field) {
-            const auto text = event.field(static_cast<HistoryEvent::Field>(field));
+            const QString text = event.text(static_cast<HistoryEvent::Field>(field));
             bytes += static_cast<std::size_t>(CodePage::fromUnicode(text).size());
         }
     }

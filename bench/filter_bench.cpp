@@ -3,7 +3,6 @@
 // first keystroke. "filter_first_letter" is the first keystroke on a list just loaded, which folds
 // every row's texts; "filter_erase" is the Backspace that shows the whole list again.
 #include "bench_support.h"
-#include "date_text.h"
 #include "event_filter_model.h"
 #include "event_list_model.h"
 
@@ -29,9 +28,8 @@ std::vector<HistoryEvent> everydayEvents()
         const QString title = prose(kRealistic.title), place = prose(kRealistic.place),
                       notes = prose(kRealistic.notes), source = prose(kRealistic.source);
         const QString start = DisplayDateText(year(random), month(random), day(random));
-        const QString sortKey = MakeSortKey(start);
-        events.emplace_back(
-            HistoryEvent::Texts{title, start, QString(), place, notes, source, sortKey, QString()});
+        events.emplace_back(HistoryEvent::Texts{title, place, notes, source, QString()},
+                            *EventDate::fromText(start));
     }
     return events;
 }

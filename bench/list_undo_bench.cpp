@@ -26,9 +26,9 @@ std::vector<HistoryEvent> everydayEvents()
     for (int32_t index = 0; index < kEventCount; ++index) {
         const QString year = QString::number(1000 + random() % 1000);
         const QString title = prose(kRealistic.title), place = prose(kRealistic.place),
-                      notes = prose(kRealistic.notes), source = prose(kRealistic.source),
-                      key = year + u"0101";
-        events.emplace_back(HistoryEvent::Texts{title, year, {}, place, notes, source, key, {}});
+                      notes = prose(kRealistic.notes), source = prose(kRealistic.source);
+        events.emplace_back(HistoryEvent::Texts{title, place, notes, source, {}},
+                            *EventDate::fromText(year));
     }
     return events;
 }

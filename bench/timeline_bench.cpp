@@ -50,8 +50,8 @@ std::vector<HistoryEvent> timelineEvents()
         const QString end = random() % 3 == 0
                                 ? dateText(random, year + static_cast<int>(random() % 61))
                                 : QString();
-        events.emplace_back(HistoryEvent::Texts{title, start, end, QString(), QString(), QString(),
-                                                MakeSortKey(start), QString()});
+        events.emplace_back(HistoryEvent::Texts{title, QString(), QString(), QString(), QString()},
+                            *EventDate::fromText(start), *EventDate::fromText(end));
     }
     return events;
 }

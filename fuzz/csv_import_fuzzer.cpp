@@ -4,6 +4,7 @@
 //
 // The input's length picks the room the list has left, so that rows past a full list are read
 // too.
+#include "broken_promise.h"
 #include "code_page.h"
 #include "csv_text.h"
 #include "date_text.h"
@@ -20,14 +21,6 @@
 
 namespace {
 
-void require(bool condition, const char* what)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "broken promise: %s\n", what);
-    std::abort();
-}
-
 bool breaksOnlyAsCrLf(QStringView text)
 {
     for (qsizetype at = 0; at < text.size(); ++at) {
@@ -42,7 +35,7 @@ bool breaksOnlyAsCrLf(QStringView text)
 void checkEvent(const HistoryEvent& event)
 {
     require(!event.text(HistoryEvent::Title).trimmed().isEmpty(), "a title");
-    for (int field = 0; field < HistoryEvent::FieldCount; ++field) {
+    for (int field = 0; field < HistoryEvent::kTextFieldCount; ++field) {
         const QStringView text = event.field(static_cast<HistoryEvent::Field>(field));
         require(text.size() <= kMaxFieldLength, "a field a file holds whole");
         require(!text.contains(QChar(u'\0')), "no NUL");
@@ -50,12 +43,13 @@ void checkEvent(const HistoryEvent& event)
         require(CodePage::lackedCharacters(text).isEmpty(), "letters the code page has");
     }
     for (const auto field : {HistoryEvent::StartDate, HistoryEvent::EndDate}) {
-        const std::optional<StoredDate> typed = event.typedDate(field);
-        require(typed.has_value(), "the date's numbers");
-        require(typed->year <= 9999, "a year no spreadsheet made");
-        require(ReadDateText(event.field(field)) == typed, "a date that reads as its numbers");
+        const EventDate& date = event.date(field);
+        require(date.origin() == EventDate::Origin::Typed, "a date read from its text");
+        require(date.year() <= 9999, "a year no spreadsheet made");
+        require(EventDate::fromText(date.displayText()) == date,
+                "a date that reads back as itself");
     }
-    require(event.field(HistoryEvent::SortKey) == MakeSortKey(event.field(HistoryEvent::StartDate)),
+    require(event.text(HistoryEvent::SortKey) == MakeSortKey(event.text(HistoryEvent::StartDate)),
             "the sort key of the start date");
 }
 

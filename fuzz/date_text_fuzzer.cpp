@@ -4,7 +4,9 @@
 //
 // A first byte of 0 to 3 picks the locale the text is read in; any other first byte is text, read
 // in English as the United States writes it.
+#include "broken_promise.h"
 #include "date_text.h"
+#include "event_date.h"
 
 #include <QLocale>
 #include <array>
@@ -13,14 +15,6 @@
 #include <cstdlib>
 
 namespace {
-
-void require(bool condition, const char* what)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "broken promise: %s\n", what);
-    std::abort();
-}
 
 const std::array<QLocale, 4>& locales()
 {
@@ -45,18 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         QLocale::setDefault(locales()[locale]);
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data) + start,
                                            static_cast<qsizetype>(size - start));
-    const std::optional<StoredDate> date = StorableDate(text);
-    require(DateHintText(text).isEmpty() == (date == StoredDate{}), "a hint for every date");
+    const std::optional<EventDate> date = EventDate::fromBoxText(text);
+    require(DateHintText(text).isEmpty() == (date && date->isEmpty()), "a hint for every date");
     MakeSortKey(text);
     if (!date)
         return 0;
-    require(date->year >= 0 && date->month >= 0 && date->month <= 12, "a month of the year");
-    require(date->day >= 0 && date->day <= 31 && (date->day == 0 || date->month != 0),
+    require(date->year() >= 0 && date->month() >= 0 && date->month() <= 12, "a month of the year");
+    require(date->day() >= 0 && date->day() <= 31 && (date->day() == 0 || date->month() != 0),
             "a day of a month");
-    const QString shown = DisplayDateText(*date);
-    require(ReadDateText(shown) == date, "the display text reads as the date");
-    require(StorableDate(shown) == date, "the display text is stored as the date");
-    require(MakeSortKey(shown) == SortKeyOfStoredDate(date->year, date->month, date->day),
-            "the sort key of the date's numbers");
+    const QString shown = date->displayText();
+    require(ReadDateText(shown) == date->numbers(), "the display text reads as the date");
+    require(EventDate::fromBoxText(shown) == date, "the display text is stored as the date");
+    require(MakeSortKey(shown) == date->sortKey(), "the sort key of the date's numbers");
     return 0;
 }

@@ -11,17 +11,13 @@ namespace {
 HistoryEvent event(const QString& title, bool storedDates)
 {
     EventFileBytes stored;
-    stored.startDate = {18263, 0, 0};
-    stored.startDateStored = storedDates;
     stored.afterPlace = {1, 2, 3, 4, 5, 6, 7, 8};
-    HistoryEvent made(HistoryEvent::Texts{title, QStringLiteral("1 Jan 1950"), QString(),
-                                          QStringLiteral("Dublin"), QStringLiteral("notes"),
-                                          QStringLiteral("source"), QStringLiteral("19500101"),
-                                          QStringLiteral("tag")},
-                      stored);
-    if (!storedDates)
-        made.setDate(HistoryEvent::StartDate, QStringLiteral("1 Jan 1950"), {1950, 1, 1});
-    return made;
+    const EventDate start = storedDates ? EventDate::fromStored({18263, 0, 0}, 1950, 1, 1)
+                                        : EventDate::typedAs({1950, 1, 1});
+    return HistoryEvent(HistoryEvent::Texts{title, QStringLiteral("Dublin"),
+                                            QStringLiteral("notes"), QStringLiteral("source"),
+                                            QStringLiteral("tag")},
+                        start, EventDate(), stored);
 }
 
 bool write(const QString& folder, const char* name, const QByteArray& bytes)

@@ -4,6 +4,7 @@
 // The input's last two bytes choose the buffer sizes. In a file the library wrote they are the
 // end marker, which the reader never reads, so the seeds are read with the editor's buffers and
 // mutations of those bytes reach the small, empty and negative sizes.
+#include "broken_promise.h"
 #include "chronel.h"
 
 #include <algorithm>
@@ -19,14 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-void require(bool condition, const char* what)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "broken promise: %s\n", what);
-    std::abort();
-}
 
 int noticeCount = 0;
 

@@ -1,23 +1,12 @@
 // Reads one input as a recovery journal and checks what the reader promises of what it gives:
 // steps only after a whole base, each of a shape a replay can check.
+#include "broken_promise.h"
 #include "journal_format.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-void require(bool condition, const char* what)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "broken promise: %s\n", what);
-    std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {

@@ -1,18 +1,17 @@
 #include "disk_scan.h"
 
 #include "document_view.h"
-#include "edit_panel.h"
 #include "file_commands.h"
 #include "found_files.h"
 #include "found_files_window.h"
 #include "local_disks.h"
+#include "pending_edit.h"
 #include "platform_services.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QThread>
 
@@ -196,8 +195,8 @@ void DiskScan::settleSelector(bool stopped)
     if (found_.isEmpty())
         return;
     parts_.selector.setEditText(found_.constFirst());
-    if (!parts_.panel.isLocked())
-        parts_.panel.TitleEd->setFocus();
+    if (!parts_.edit.isLocked())
+        parts_.edit.focusPanel();
 }
 
 void DiskScan::reportEnd(bool stopped)

@@ -11,9 +11,9 @@
 #include <memory>
 
 class DocumentView;
-class EditPanel;
 class FileCommands;
 class FoundFilesWindow;
+class PendingEdit;
 class PlatformServices;
 class QComboBox;
 class QLabel;
@@ -27,7 +27,7 @@ struct DiskScanParts
     // Beside the folder in the status bar: how many files were found so far.
     QLabel& foundCount;
     DocumentView& view;
-    EditPanel& panel;
+    PendingEdit& edit;
     FileCommands& files;
     PlatformServices& platform;
     FoundFilesWindow& foundFiles;

@@ -1,5 +1,6 @@
 #include "date_text.h"
 
+#include "event_date.h"
 #include "locale_reading.h"
 
 #include <QDate>
@@ -224,45 +225,15 @@ std::optional<StoredDate> ReadDateText(QStringView text)
     return readDisplayForm(text);
 }
 
-std::optional<StoredDate> StorableDate(const QString& boxText)
-{
-    if (boxText.isEmpty() || boxText == u" ")
-        return StoredDate{};
-    if (boxText.trimmed().isEmpty())
-        return std::nullopt;
-    return ReadDateText(boxText);
-}
-
-namespace {
-
-// A stored date in words, naming the parts a date without a day or a year lacks. A year of
-// fewer than three digits is named as a year, lest "15 Jun 50" be taken for 1950.
-QString describeStoredDate(const StoredDate& date)
-{
-    const QString month = QLocale::c().monthName(date.month);
-    const QString year = QString::number(date.year);
-    if (date.month == 0)
-        return QStringLiteral("the year ") + year;
-    if (date.year == 0 && date.day == 0)
-        return month + QStringLiteral(" (no day or year)");
-    if (date.year == 0)
-        return QString::number(date.day) + u' ' + month + QStringLiteral(" (no year)");
-    const QString yearWords = date.year < 100 ? QStringLiteral("in the year ") + year : year;
-    if (date.day == 0)
-        return month + u' ' + yearWords + QStringLiteral(" (no day)");
-    return QString::number(date.day) + u' ' + MonthAbbrev(date.month) + u' ' + yearWords;
-}
-
-} // namespace
-
 QString DateHintText(const QString& boxText)
 {
-    const std::optional<StoredDate> date = StorableDate(boxText);
-    if (!date)
-        return QStringLiteral("not a date: type e.g. 15 Jun 1850, Jun 1850 or 1850");
-    if (*date == StoredDate{})
-        return {};
-    return QStringLiteral("stored as ") + describeStoredDate(*date);
+    const std::optional<EventDate> date = EventDate::fromBoxText(boxText);
+    return date ? date->hintText() : NotADateHint();
+}
+
+QString NotADateHint()
+{
+    return QStringLiteral("not a date: type e.g. 15 Jun 1850, Jun 1850 or 1850");
 }
 
 namespace {

@@ -49,13 +49,12 @@ struct StoredDate
 std::optional<StoredDate> ReadDateText(QStringView text);
 // The display text of stored numbers, as loading shows them.
 QString DisplayDateText(const StoredDate& date);
-// The date a date box's text is stored as, the one rule of Accept: an empty box or a single
-// blank is the empty date, other blanks alone are no date, any other text as ReadDateText reads it.
-std::optional<StoredDate> StorableDate(const QString& boxText);
 // The line under a date box that tells what its text will be stored as: "stored as 15 Jun 1850",
-// "stored as June 1850 (no day)", "stored as the year 1850", the advice for a text that is no
-// date, or "" for the empty date.
+// "stored as June 1850 (no day)", "stored as the year 1850", NotADateHint() for a text that is no
+// date, or "" for the empty date. The box's text is read once, into an EventDate.
 QString DateHintText(const QString& boxText);
+// The advice under a date box whose text is no date.
+QString NotADateHint();
 // The start-date key, whose text order is the order of the dates: the date the text is stored
 // as, year (eight digits), month and day (two each), an absent part as 0; after every date, the
 // key of the empty text and of a text that is no date.

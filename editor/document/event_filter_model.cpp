@@ -162,9 +162,8 @@ int EventFilterModel::startDayOf(int sourceRow) const
 {
     int& day = keysOf(sourceRow).startDay;
     if (day == kNotMade) {
-        const auto start =
-            ReadDateText(list_.eventAt(sourceRow + 1).field(HistoryEvent::StartDate));
-        day = start && start->year > 0 ? dayKey(*start) : kNoDate;
+        const EventDate& start = list_.eventAt(sourceRow + 1).date(HistoryEvent::StartDate);
+        day = start.hasYear() ? dayKey(start.numbers()) : kNoDate;
     }
     return day;
 }

@@ -15,20 +15,20 @@ namespace {
 const char* const kHeadings[HistoryEvent::kColumnCount] = {
     "Event", "Start Date", "End Date", "Place", "Notes", "Source", "", "", "System Use Only"};
 
-// Each distinct text of a column is measured once: `keyOf` makes its key, and `less` orders two
-// keys. Returns each row's rank, equal texts and texts whose keys compare equal sharing one, and
-// the number of ranks.
-template <typename KeyOf, typename Less>
-int rankRows(const std::vector<HistoryEvent>& rows, HistoryEvent::Field field, KeyOf keyOf,
-             Less less, std::vector<int>& rankOfRow)
+// Each distinct text of a column is measured once: `textOf` gives a row's text, `keyOf` makes
+// its key, and `less` orders two keys. Returns each row's rank, equal texts and texts whose keys
+// compare equal sharing one, and the number of ranks.
+template <typename TextOf, typename KeyOf, typename Less>
+int rankRows(std::size_t rowCount, TextOf textOf, KeyOf keyOf, Less less,
+             std::vector<int>& rankOfRow)
 {
     using Key = decltype(keyOf(QStringView()));
     QHash<QStringView, int> distinct;
-    distinct.reserve(static_cast<qsizetype>(rows.size()));
+    distinct.reserve(static_cast<qsizetype>(rowCount));
     std::vector<Key> keys;
-    rankOfRow.resize(rows.size());
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        const QStringView text = rows[row].field(field);
+    rankOfRow.resize(rowCount);
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        const QStringView text = textOf(row);
         auto found = distinct.constFind(text);
         if (found == distinct.cend()) {
             found = distinct.insert(text, static_cast<int>(keys.size()));
@@ -77,7 +77,8 @@ bool rankPackedDateKeys(const std::vector<HistoryEvent>& rows, std::vector<int>&
 {
     std::vector<std::pair<PackedKey, int>> keyed(rows.size());
     for (std::size_t row = 0; row < rows.size(); ++row) {
-        const auto key = packedDateKey(rows[row].field(HistoryEvent::SortKey));
+        const auto key =
+            packedDateKey(rows[row].date(HistoryEvent::StartDate).sortKeyChars().view());
         if (!key)
             return false;
         keyed[row] = {*key, static_cast<int>(row)};
@@ -94,6 +95,16 @@ bool rankPackedDateKeys(const std::vector<HistoryEvent>& rows, std::vector<int>&
     return true;
 }
 
+// The column's text of every row, for the columns whose texts the rows make rather than keep.
+std::vector<QString> madeTexts(const std::vector<HistoryEvent>& rows, HistoryEvent::Field field)
+{
+    std::vector<QString> texts;
+    texts.reserve(rows.size());
+    for (const HistoryEvent& row : rows)
+        texts.push_back(row.text(field));
+    return texts;
+}
+
 // The hidden start-date key is compared character by character, which is date order; every
 // other column in the locale's text order, ignoring letter case.
 int rankRows(const std::vector<HistoryEvent>& rows, HistoryEvent::Field field,
@@ -102,14 +113,22 @@ int rankRows(const std::vector<HistoryEvent>& rows, HistoryEvent::Field field,
     if (field == HistoryEvent::SortKey) {
         if (int rankCount = 0; rankPackedDateKeys(rows, rankOfRow, rankCount))
             return rankCount;
+    }
+    // The texts of a date or key column are made for the sort; the others are the rows' own.
+    const std::vector<QString> made =
+        HistoryEvent::isText(field) ? std::vector<QString>() : madeTexts(rows, field);
+    const auto textOf = [&](std::size_t row) {
+        return made.empty() ? rows[row].field(field) : QStringView(made[row]);
+    };
+    if (field == HistoryEvent::SortKey) {
         return rankRows(
-            rows, field, [](QStringView text) { return text; },
+            rows.size(), textOf, [](QStringView text) { return text; },
             [](QStringView a, QStringView b) { return a < b; }, rankOfRow);
     }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     return rankRows(
-        rows, field,
+        rows.size(), textOf,
         [&collator](QStringView text) {
             // The row's own characters, not a copy of them.
             return collator.sortKey(QString::fromRawData(text.data(), text.size()));
@@ -298,7 +317,7 @@ QString EventListModel::subItem(int position, int subItem) const
 bool EventListModel::setSubItem(int position, int subItem, const QString& text)
 {
     const auto field = HistoryEvent::fieldOfColumn(subItem);
-    if (!isValidPosition(position) || !field)
+    if (!isValidPosition(position) || !field || !HistoryEvent::isText(*field))
         return false;
     rows_[position - 1].setText(*field, text);
     const QModelIndex changed = index(position - 1, subItem);

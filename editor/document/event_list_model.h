@@ -73,7 +73,8 @@ public:
     void setFileHeader(FileHeader header) { fileHeader_ = std::move(header); }
 
     // Sub-item 0 is the title, 1 to 8 the other columns. A position that does not exist is
-    // refused (false) and nothing changes.
+    // refused (false) and nothing changes; so are the dates and the sort key, which are not texts
+    // of the row (a changed date is stored as a value, by replaceEvent).
     QString subItem(int position, int subItem) const;
     bool setSubItem(int position, int subItem, const QString& text);
     QString title(int position) const { return subItem(position, 0); }

@@ -6,18 +6,18 @@
 namespace {
 
 // The sizes of the texts, those beyond HistoryEvent::kMaxTextSize characters in all cut.
-std::array<int, HistoryEvent::FieldCount> sizesOf(const HistoryEvent::Texts& texts)
+std::array<int, HistoryEvent::kTextFieldCount> sizesOf(const HistoryEvent::Texts& texts)
 {
-    std::array<int, HistoryEvent::FieldCount> sizes{};
+    std::array<int, HistoryEvent::kTextFieldCount> sizes{};
     qsizetype room = HistoryEvent::kMaxTextSize;
-    for (int field = 0; field < HistoryEvent::FieldCount; ++field) {
+    for (int field = 0; field < HistoryEvent::kTextFieldCount; ++field) {
         sizes[field] = static_cast<int>(std::min(texts[field].size(), room));
         room -= sizes[field];
     }
     return sizes;
 }
 
-qsizetype totalOf(const std::array<int, HistoryEvent::FieldCount>& sizes)
+qsizetype totalOf(const std::array<int, HistoryEvent::kTextFieldCount>& sizes)
 {
     qsizetype total = 0;
     for (const int size : sizes)
@@ -36,7 +36,7 @@ qsizetype unitsOf(qsizetype bytes)
 qsizetype storedUnits(EventFileBytes& fileBytes, const HistoryEvent::StoredTexts& storedTexts)
 {
     qsizetype units = 0;
-    for (int field = 0; field < HistoryEvent::FieldCount; ++field) {
+    for (int field = 0; field < HistoryEvent::kTextFieldCount; ++field) {
         if (!fileBytes.textStored(field))
             continue;
         const QByteArrayView bytes = storedTexts[field];
@@ -89,10 +89,10 @@ char16_t* TextBlocks::take(qsizetype size, QExplicitlySharedDataPointer<TextBloc
     return current_->chars() + start;
 }
 
-HistoryEvent::HistoryEvent(const Texts& texts, const EventFileBytes& fileBytes,
-                           const StoredTexts& storedTexts)
+HistoryEvent::HistoryEvent(const Texts& texts, const EventDate& startDate, const EventDate& endDate,
+                           const EventFileBytes& fileBytes, const StoredTexts& storedTexts)
 {
-    const std::array<int, FieldCount> sizes = sizesOf(texts);
+    const std::array<int, kTextFieldCount> sizes = sizesOf(texts);
     EventFileBytes bytes = fileBytes;
     // A block of its own, exactly as large as its texts and stored bytes: those that outgrow
     // the largest shared block are given one of their own size all the same.
@@ -101,7 +101,7 @@ HistoryEvent::HistoryEvent(const Texts& texts, const EventFileBytes& fileBytes,
     *this = HistoryEvent(
         sizes,
         [&](Field field, QChar* out) { std::copy_n(texts[field].begin(), sizes[field], out); },
-        bytes, own, storedTexts);
+        startDate, endDate, bytes, own, storedTexts);
 }
 
 qsizetype HistoryEvent::storedSize(const StoredTexts& storedTexts)
@@ -111,7 +111,7 @@ qsizetype HistoryEvent::storedSize(const StoredTexts& storedTexts)
 
 void HistoryEvent::keepStoredTexts(const StoredTexts& storedTexts, char16_t* out) const
 {
-    for (int field = 0; field < FieldCount; ++field) {
+    for (int field = 0; field < kTextFieldCount; ++field) {
         if (!fileBytes_.textStored(field))
             continue;
         const QByteArrayView bytes = storedTexts[field];
@@ -121,34 +121,49 @@ void HistoryEvent::keepStoredTexts(const StoredTexts& storedTexts, char16_t* out
     }
 }
 
-std::optional<QByteArrayView> HistoryEvent::storedText(Field field) const
+std::optional<QByteArrayView> HistoryEvent::storedText(Field textField) const
 {
-    if (!fileBytes_.textStored(field))
+    if (!isText(textField) || !fileBytes_.textStored(textField))
         return std::nullopt;
-    const char16_t* at = block_->chars() + start_ + ends_[FieldCount - 1];
-    for (int each = 0; each < field; ++each) {
+    const char16_t* at = block_->chars() + start_ + ends_[kTextFieldCount - 1];
+    for (int each = 0; each < textField; ++each) {
         if (fileBytes_.textStored(each))
             at += 1 + unitsOf(*at);
     }
     return QByteArrayView(reinterpret_cast<const char*>(at + 1), *at);
 }
 
-QStringView HistoryEvent::field(Field field) const
+QStringView HistoryEvent::field(Field textField) const
 {
-    if (!block_)
+    Q_ASSERT(isText(textField));
+    if (!block_ || !isText(textField))
         return {};
-    const int start = field == 0 ? 0 : ends_[field - 1];
-    return QStringView(block_->chars() + start_ + start, ends_[field] - start);
+    const int start = textField == 0 ? 0 : ends_[textField - 1];
+    return QStringView(block_->chars() + start_ + start, ends_[textField] - start);
+}
+
+QString HistoryEvent::text(Field field) const
+{
+    switch (field) {
+    case StartDate:
+    case EndDate:
+        return date(field).displayText();
+    case SortKey:
+        return startDate_.sortKey();
+    default:
+        return this->field(field).toString();
+    }
 }
 
 bool HistoryEvent::sameContentAs(const HistoryEvent& other) const
 {
-    if (fileBytes_ != other.fileBytes_)
+    if (fileBytes_ != other.fileBytes_ || startDate_ != other.startDate_ ||
+        endDate_ != other.endDate_)
         return false;
     // Copies of one event share their texts.
     if (block_ == other.block_ && start_ == other.start_ && ends_ == other.ends_)
         return true;
-    for (int each = 0; each < FieldCount; ++each) {
+    for (int each = 0; each < kTextFieldCount; ++each) {
         const auto name = static_cast<Field>(each);
         if (field(name) != other.field(name) || storedText(name) != other.storedText(name))
             return false;
@@ -156,78 +171,47 @@ bool HistoryEvent::sameContentAs(const HistoryEvent& other) const
     return true;
 }
 
-void HistoryEvent::setText(Field field, QStringView text)
+void HistoryEvent::setText(Field textField, QStringView text)
 {
-    if (this->field(field) == text)
+    Q_ASSERT(isText(textField));
+    if (!isText(textField))
         return;
-    if (field == StartDate) {
-        fileBytes_.startDateStored = false;
-        typedDates_[dateSlot(StartDate)] = {};
-    }
-    if (field == EndDate) {
-        fileBytes_.endDateStored = false;
-        typedDates_[dateSlot(EndDate)] = {};
-    }
-    // A changed text writes itself; a note given a text is no longer the empty one stored.
-    EventFileBytes fileBytes = fileBytes_;
-    fileBytes.storedTexts &= static_cast<std::uint8_t>(~(1u << field));
-    if (field == Notes || field == Source || field == SubTag)
-        fileBytes.emptyNote = false;
     Texts texts;
+    for (int each = 0; each < kTextFieldCount; ++each)
+        texts[each] = field(static_cast<Field>(each));
+    texts[textField] = text;
+    setTexts(texts);
+}
+
+void HistoryEvent::setTexts(const Texts& texts)
+{
+    // A changed text writes itself; a note given a text is no longer the empty one stored. An
+    // unchanged text keeps the bytes its file stored.
+    EventFileBytes fileBytes = fileBytes_;
     StoredTexts storedTexts;
-    for (int each = 0; each < FieldCount; ++each) {
-        texts[each] = this->field(static_cast<Field>(each));
-        storedTexts[each] = storedText(static_cast<Field>(each)).value_or(QByteArrayView());
+    bool changed = false;
+    for (int each = 0; each < kTextFieldCount; ++each) {
+        const auto name = static_cast<Field>(each);
+        if (field(name) == texts[each]) {
+            storedTexts[each] = storedText(name).value_or(QByteArrayView());
+            continue;
+        }
+        changed = true;
+        fileBytes.storedTexts &= static_cast<std::uint8_t>(~(1u << each));
+        if (name == Notes || name == Source || name == SubTag)
+            fileBytes.emptyNote = false;
     }
-    const QString copy = text.toString(); // the text may be a view into this event
-    texts[field] = copy;
-    const auto typedDates = typedDates_;
-    *this = HistoryEvent(texts, fileBytes, storedTexts);
-    typedDates_ = typedDates;
+    // The texts may be views into this event: the new one is made whole before it replaces it.
+    if (changed)
+        *this = HistoryEvent(texts, startDate_, endDate_, fileBytes, storedTexts);
 }
 
-void HistoryEvent::setDate(Field dateField, QStringView text, const StoredDate& numbers)
+void HistoryEvent::setDate(Field dateField, const EventDate& date)
 {
-    if (this->field(dateField) == text && storedDate(dateField))
+    EventDate& kept = dateField == EndDate ? endDate_ : startDate_;
+    if (kept.storedBytes() && kept.numbers() == date.numbers())
         return; // still the date its file stored
-    setText(dateField, text);
-    typedDates_[dateSlot(dateField)] = TypedDate(numbers);
-}
-
-std::optional<StoredDate> HistoryEvent::typedDate(Field dateField) const
-{
-    return typedDates_[dateSlot(dateField)].date();
-}
-
-// The numbers as one count, 1 and up: ((year * 13) + month) * 32 + day + 1.
-HistoryEvent::TypedDate::TypedDate(const StoredDate& date)
-{
-    if (date.year < 0 || date.year > kMaxYear || date.month < 0 || date.month > 12 ||
-        date.day < 0 || date.day > 31)
-        return;
-    const std::uint32_t count =
-        (static_cast<std::uint32_t>(date.year) * 13 + static_cast<std::uint32_t>(date.month)) * 32 +
-        static_cast<std::uint32_t>(date.day) + 1;
-    bytes_ = {static_cast<std::uint8_t>(count), static_cast<std::uint8_t>(count >> 8),
-              static_cast<std::uint8_t>(count >> 16)};
-}
-
-std::optional<StoredDate> HistoryEvent::TypedDate::date() const
-{
-    const std::uint32_t count = bytes_[0] | bytes_[1] << 8 | bytes_[2] << 16;
-    if (count == 0)
-        return std::nullopt;
-    const int value = static_cast<int>(count - 1);
-    return StoredDate{value / 32 / 13, value / 32 % 13, value % 32};
-}
-
-std::optional<RawDate> HistoryEvent::storedDate(Field dateField) const
-{
-    if (dateField == StartDate && fileBytes_.startDateStored)
-        return fileBytes_.startDate;
-    if (dateField == EndDate && fileBytes_.endDateStored)
-        return fileBytes_.endDate;
-    return std::nullopt;
+    kept = date;
 }
 
 std::optional<HistoryEvent::Field> HistoryEvent::fieldOfColumn(int column)

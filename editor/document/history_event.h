@@ -1,9 +1,9 @@
-// One event of the list: all its texts side by side in a block of characters, which the events
-// loaded together share so that a long list stays compact, and the bytes its file held that the
-// list does not show.
+// One event of the list: its texts side by side in a block of characters, which the events loaded
+// together share so that a long list stays compact; its start and end dates as values; and the
+// bytes its file held that the list does not show.
 #pragma once
 
-#include "date_text.h"
+#include "event_date.h"
 
 #include <QByteArrayView>
 #include <QExplicitlySharedDataPointer>
@@ -15,25 +15,12 @@
 #include <optional>
 #include <vector>
 
-// A date exactly as a file stores it.
-struct RawDate
-{
-    int32_t dayNumber = 0;
-    unsigned char type = 0;
-    unsigned char qualifier = 0;
-    bool operator==(const RawDate&) const = default;
-};
-
-// What a file held for an event beside its texts, written back as it was read. An event made
-// in the editor has no stored dates and zero reserved bytes.
+// What a file held for an event beside its texts and dates, written back as it was read. An
+// event made in the editor has zero reserved bytes.
 struct EventFileBytes
 {
-    RawDate startDate;
-    RawDate endDate;
     std::array<unsigned char, 8> afterPlace{};
     std::array<unsigned char, 4> afterNote{};
-    bool startDateStored = false;
-    bool endDateStored = false;
     // One bit per field (1 << field) whose stored bytes are not what its text writes (outer
     // blanks, a text shown shortened, NUL bytes): the event keeps them beside its texts.
     std::uint8_t storedTexts = 0;
@@ -94,19 +81,22 @@ public:
     enum Field
     {
         Title,
-        StartDate,
-        EndDate,
         Place,
         Notes,
         Source,
-        SortKey,
         SubTag,
+        StartDate,
+        EndDate,
+        SortKey,
         FieldCount
     };
-    using Texts = std::array<QStringView, FieldCount>;
-    // The bytes a file stored for the fields marked in EventFileBytes::storedTexts, each at most
+    static constexpr int kTextFieldCount = SubTag + 1;
+    static constexpr bool isText(Field field) { return field < kTextFieldCount; }
+    // Title, place, notes, source and sub tag.
+    using Texts = std::array<QStringView, kTextFieldCount>;
+    // The bytes a file stored for the texts marked in EventFileBytes::storedTexts, each at most
     // 65535 bytes.
-    using StoredTexts = std::array<QByteArrayView, FieldCount>;
+    using StoredTexts = std::array<QByteArrayView, kTextFieldCount>;
 
     // The most characters an event's texts hold in all; no field the editor keeps holds more than
     // a thousand.
@@ -114,74 +104,64 @@ public:
 
     HistoryEvent() = default;
     // Texts beyond kMaxTextSize characters in all are cut.
-    explicit HistoryEvent(const Texts& texts, const EventFileBytes& fileBytes = {},
+    explicit HistoryEvent(const Texts& texts, const EventDate& startDate = {},
+                          const EventDate& endDate = {}, const EventFileBytes& fileBytes = {},
                           const StoredTexts& storedTexts = {});
-    // Builds the texts in their one place, room taken from `blocks`: field f is sizes[f]
+    // Builds the texts in their one place, room taken from `blocks`: text field f is sizes[f]
     // characters long, at most kMaxTextSize in all, and fill(f, out) writes them at out. The
-    // stored bytes of the fields that fileBytes marks follow the texts.
+    // stored bytes of the texts that fileBytes marks follow the texts.
     template <typename Fill>
-    HistoryEvent(const std::array<int, FieldCount>& sizes, Fill fill,
+    HistoryEvent(const std::array<int, kTextFieldCount>& sizes, Fill fill,
+                 const EventDate& startDate, const EventDate& endDate,
                  const EventFileBytes& fileBytes, TextBlocks& blocks,
                  const StoredTexts& storedTexts = {})
-        : fileBytes_(fileBytes)
+        : startDate_(startDate), endDate_(endDate), fileBytes_(fileBytes)
     {
         int end = 0;
-        for (int field = 0; field < FieldCount; ++field) {
+        for (int field = 0; field < kTextFieldCount; ++field) {
             end += sizes[field];
             ends_[field] = static_cast<std::uint16_t>(end);
         }
         Q_ASSERT(end <= kMaxTextSize);
         char16_t* out = blocks.take(end + storedSize(storedTexts), block_, start_);
-        for (int field = 0; field < FieldCount; ++field) {
+        for (int field = 0; field < kTextFieldCount; ++field) {
             fill(static_cast<Field>(field), reinterpret_cast<QChar*>(out));
             out += sizes[field];
         }
         keepStoredTexts(storedTexts, out);
     }
 
-    QStringView field(Field field) const;
-    QString text(Field field) const { return this->field(field).toString(); }
-    // A date whose text changes is no longer the date its file stored.
-    void setText(Field field, QStringView text);
+    // A text field's characters.
+    QStringView field(Field textField) const;
+    // Any field as the list shows it: a date's text and the sort key are made from the dates.
+    QString text(Field field) const;
+    // A changed text no longer writes the bytes its file stored; an unchanged one still does.
+    void setText(Field textField, QStringView text);
+    void setTexts(const Texts& texts);
+
+    const EventDate& date(Field dateField) const
+    {
+        return dateField == EndDate ? endDate_ : startDate_;
+    }
+    // A date still as its file stored it stays so when the new one names the same parts.
+    void setDate(Field dateField, const EventDate& date);
 
     const EventFileBytes& fileBytes() const { return fileBytes_; }
     // The bytes its file stored for a text, while the text is the one loaded with them and they
     // are not what the text writes.
-    std::optional<QByteArrayView> storedText(Field field) const;
-    // The same texts and the same bytes of its file: a save writes both events alike.
+    std::optional<QByteArrayView> storedText(Field textField) const;
+    // The same texts, dates and bytes of its file: a save writes both events alike.
     bool sameContentAs(const HistoryEvent& other) const;
     // The characters the event's texts occupy in its block, for checks of the list's memory.
-    qsizetype textCapacity() const { return ends_[FieldCount - 1]; }
-    // The start or end date as its file stored it, while its text is the one loaded with it.
-    std::optional<RawDate> storedDate(Field dateField) const;
-    // Gives a date a text together with the numbers it reads as, so that a save need not read
-    // the text again. A date still as its file stored it stays so while its text is unchanged.
-    void setDate(Field dateField, QStringView text, const StoredDate& numbers);
-    // The numbers last given with the date's text, while that text is unchanged.
-    std::optional<StoredDate> typedDate(Field dateField) const;
+    qsizetype textCapacity() const { return ends_[kTextFieldCount - 1]; }
 
-    // The list's columns: 0 the title, 1 to 5 the other texts, 6 the sub tag (never shown),
-    // 8 the sort key; 7 holds nothing.
+    // The list's columns: 0 the title, 1 to 5 the dates and the other texts, 6 the sub tag (never
+    // shown), 8 the sort key; 7 holds nothing.
     static std::optional<Field> fieldOfColumn(int column);
     static constexpr int kColumnCount = 9;
 
 private:
     friend class TextBlocks;
-
-    // A date's numbers in three bytes, all 0 for none, so that an event stays 64 bytes: a list
-    // holds many events. A year past kMaxYear is not kept: a save reads that date's text.
-    class TypedDate
-    {
-    public:
-        static constexpr int kMaxYear = 40'000;
-        TypedDate() = default;
-        explicit TypedDate(const StoredDate& date);
-        std::optional<StoredDate> date() const;
-
-    private:
-        std::array<std::uint8_t, 3> bytes_{};
-    };
-    static int dateSlot(Field dateField) { return dateField == EndDate ? 1 : 0; }
 
     // Stored bytes follow the texts, for each marked field a length, then the bytes, two to a
     // character; a field whose bytes are missing is no longer marked.
@@ -189,9 +169,10 @@ private:
     void keepStoredTexts(const StoredTexts& storedTexts, char16_t* out) const;
 
     QExplicitlySharedDataPointer<TextBlock> block_;
-    // Where each field ends after the texts' start in the block, and that start.
-    std::array<std::uint16_t, FieldCount> ends_{};
+    EventDate startDate_;
+    EventDate endDate_;
+    // Where each text ends after the texts' start in the block, and that start.
+    std::array<std::uint16_t, kTextFieldCount> ends_{};
     std::uint16_t start_ = 0;
-    std::array<TypedDate, 2> typedDates_{};
     EventFileBytes fileBytes_;
 };

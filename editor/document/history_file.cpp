@@ -2,9 +2,9 @@
 
 #include "chronel_library.h"
 #include "code_page.h"
-#include "date_text.h"
 #include "document_state.h"
 #include "document_view.h"
+#include "event_date.h"
 #include "event_list_model.h"
 #include "platform_services.h"
 #include "spaces.h"
@@ -53,10 +53,9 @@ public:
         if (library_.getNextEvent() == CHRONEL_DAMAGED)
             return false;
         const int32_t titleLength = library_.getEventName(titleBuffer_.get(), kBufferSize);
+        const EventDate startDate = readDate();
+        const EventDate endDate = readDate();
         EventFileBytes bytes;
-        const StoredDate startDate = readDate(bytes.startDate);
-        const StoredDate endDate = readDate(bytes.endDate);
-        bytes.startDateStored = bytes.endDateStored = true;
         const int32_t placeLength =
             library_.getEventPlaceEx(buffer_.get(), kBufferSize, bytes.afterPlace.data());
         // A damaged note header leaves the buffers as they were: they start empty.
@@ -68,12 +67,8 @@ public:
         if (note == CHRONEL_DAMAGED)
             return false;
         bytes.emptyNote = note == 1 && notesLength == 0 && sourceLength == 0 && subTagLength == 0;
-        const DateChars start = DisplayDateChars(startDate.year, startDate.month, startDate.day);
-        const DateChars end = DisplayDateChars(endDate.year, endDate.month, endDate.day);
-        const DateChars sortKey =
-            SortKeyCharsOfStoredDate(startDate.year, startDate.month, startDate.day);
-        // Each field is either code-page bytes from the file or a text made here. Named one by
-        // one rather than in arrays, which would be cleared for every event.
+        // Each text is code-page bytes from the file. Named one by one rather than in arrays,
+        // which would be cleared for every event.
         HistoryEvent::StoredTexts stored;
         const QByteArrayView title =
             keptText(HistoryEvent::Title, titleBuffer_.get(), titleLength, bytes, stored);
@@ -85,38 +80,28 @@ public:
             keptText(HistoryEvent::Source, sourceBuffer_.get(), sourceLength, bytes, stored);
         const QByteArrayView subTag =
             keptText(HistoryEvent::SubTag, subTagBuffer_.get(), subTagLength, bytes, stored);
-        const auto sizeOf = [](auto text) { return static_cast<int>(text.size()); };
-        const std::array<int, HistoryEvent::FieldCount> sizes{
-            {sizeOf(title), sizeOf(start.view()), sizeOf(end.view()), sizeOf(place), sizeOf(notes),
-             sizeOf(source), sizeOf(sortKey.view()), sizeOf(subTag)}};
-        const auto copy = [](QStringView text, QChar* out) {
-            std::copy(text.begin(), text.end(), out);
-        };
+        const auto sizeOf = [](QByteArrayView text) { return static_cast<int>(text.size()); };
+        const std::array<int, HistoryEvent::kTextFieldCount> sizes{
+            {sizeOf(title), sizeOf(place), sizeOf(notes), sizeOf(source), sizeOf(subTag)}};
         events.emplace_back(
             sizes,
             [&](HistoryEvent::Field field, QChar* out) {
                 switch (field) {
                 case HistoryEvent::Title:
                     return CodePage::decodeTo(title, out);
-                case HistoryEvent::StartDate:
-                    return copy(start.view(), out);
-                case HistoryEvent::EndDate:
-                    return copy(end.view(), out);
                 case HistoryEvent::Place:
                     return CodePage::decodeTo(place, out);
                 case HistoryEvent::Notes:
                     return CodePage::decodeTo(notes, out);
                 case HistoryEvent::Source:
                     return CodePage::decodeTo(source, out);
-                case HistoryEvent::SortKey:
-                    return copy(sortKey.view(), out);
                 case HistoryEvent::SubTag:
                     return CodePage::decodeTo(subTag, out);
-                case HistoryEvent::FieldCount:
+                default:
                     return;
                 }
             },
-            bytes, blocks_, stored);
+            startDate, endDate, bytes, blocks_, stored);
         return true;
     }
 
@@ -169,11 +154,13 @@ private:
         return kept;
     }
 
-    StoredDate readDate(RawDate& raw)
+    // The date as the file stored it, with the numbers the library reads it as.
+    EventDate readDate()
     {
         int32_t year = 0, month = 0, day = 0;
+        RawDate raw;
         library_.getEventDateEx(&year, &month, &day, &raw.type, &raw.qualifier, &raw.dayNumber);
-        return {year, month, day};
+        return EventDate::fromStored(raw, year, month, day);
     }
 
     const ChronelLibrary::Exports& library_;
@@ -225,46 +212,13 @@ void showLoaded(DocumentContext& document, const QString& path, int eventCount, 
     document.view.setSaveCommandsEnabled(true);
 }
 
-struct StoredDates
-{
-    StoredDate start;
-    StoredDate end;
-};
-
-// The numbers a date is written as: a date still as its file stored it is written from its
-// stored bytes and needs none; an accepted edit kept the numbers it read; any other date text is
-// read now.
-std::optional<StoredDate> dateToWrite(const HistoryEvent& event, HistoryEvent::Field dateField)
-{
-    if (event.storedDate(dateField))
-        return StoredDate{};
-    if (const auto typed = event.typedDate(dateField))
-        return typed;
-    return ReadDateText(event.field(dateField));
-}
-
-// Every date of the list as numbers, or nothing when one of them cannot be stored.
-std::optional<std::vector<StoredDates>> storedDatesOf(const EventListModel& list)
-{
-    std::vector<StoredDates> dates;
-    dates.reserve(list.events().size());
-    for (const HistoryEvent& event : list.events()) {
-        const auto start = dateToWrite(event, HistoryEvent::StartDate);
-        const auto end = dateToWrite(event, HistoryEvent::EndDate);
-        if (!start || !end)
-            return std::nullopt;
-        dates.push_back({*start, *end});
-    }
-    return dates;
-}
-
 class EventWriter
 {
 public:
     explicit EventWriter(const ChronelLibrary::Exports& library) : library_(library) {}
 
     // A text still as its file stored it goes back as those bytes; any other text is encoded.
-    void write(const HistoryEvent& event, const StoredDates& dates)
+    void write(const HistoryEvent& event)
     {
         library_.writeNextEvent();
         const EventFileBytes& bytes = event.fileBytes();
@@ -272,8 +226,8 @@ public:
             library_.writeEventNameRaw(stored->data(), lengthOf(*stored));
         else
             library_.writeEventName(encoded(event.field(HistoryEvent::Title), title_));
-        writeDate(event, HistoryEvent::StartDate, dates.start);
-        writeDate(event, HistoryEvent::EndDate, dates.end);
+        writeDate(event.date(HistoryEvent::StartDate));
+        writeDate(event.date(HistoryEvent::EndDate));
         if (const auto stored = event.storedText(HistoryEvent::Place))
             library_.writeEventPlaceRaw(stored->data(), lengthOf(*stored), bytes.afterPlace.data());
         else
@@ -327,13 +281,13 @@ private:
                                    hasNote ? 1 : 0);
     }
 
-    // An unedited date goes back as its file stored it; an edited one as its text reads.
-    void writeDate(const HistoryEvent& event, HistoryEvent::Field dateField, const StoredDate& date)
+    // An unedited date goes back as its file stored it; a typed one as the parts it names.
+    void writeDate(const EventDate& date)
     {
-        if (const auto raw = event.storedDate(dateField))
+        if (const auto raw = date.storedBytes())
             library_.writeEventDateRaw(raw->dayNumber, raw->type, raw->qualifier);
         else
-            library_.writeEventDate(date.year, date.month, date.day, 0, 0);
+            library_.writeEventDate(date.year(), date.month(), date.day(), 0, 0);
     }
 
     const ChronelLibrary::Exports& library_;
@@ -519,13 +473,6 @@ bool SaveHistoryFile(DocumentContext& document, const QString& path)
         return false;
     }
     const QString couldNotSave = QStringLiteral("Error: could not save ") + path;
-    // Every date is turned into numbers before the file is touched, so a date that cannot be
-    // stored leaves the previous file as it was.
-    const auto dates = storedDatesOf(document.list);
-    if (!dates) {
-        document.platform.showMessage(couldNotSave);
-        return false;
-    }
     const FileHeader& header = document.list.fileHeader();
     if (library->writeChronelEx(QFile::encodeName(path).constData(), header.text.constData(),
                                 static_cast<int32_t>(header.text.size()),
@@ -540,7 +487,7 @@ bool SaveHistoryFile(DocumentContext& document, const QString& path)
         document.view.setStatusText(QStringLiteral("Saving ") + path);
         EventWriter writer(*library);
         for (int row = 0; row < eventCount; ++row)
-            writer.write(document.list.events()[row], (*dates)[row]);
+            writer.write(document.list.events()[row]);
         document.platform.setWaitPointer(false);
         document.view.setSaveCommandsEnabled(true);
         document.view.setStatusText({});

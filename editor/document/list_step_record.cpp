@@ -2,13 +2,13 @@
 
 bool sameEvent(const HistoryEvent& one, const HistoryEvent& other)
 {
-    for (int field = 0; field < HistoryEvent::FieldCount; ++field) {
+    for (int field = 0; field < HistoryEvent::kTextFieldCount; ++field) {
         const auto each = static_cast<HistoryEvent::Field>(field);
         if (one.field(each) != other.field(each))
             return false;
     }
     for (const auto date : {HistoryEvent::StartDate, HistoryEvent::EndDate}) {
-        if (one.typedDate(date) != other.typedDate(date))
+        if (one.date(date) != other.date(date))
             return false;
     }
     return one.fileBytes() == other.fileBytes();

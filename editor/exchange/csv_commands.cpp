@@ -3,11 +3,10 @@
 #include "csv_file.h"
 #include "document_state.h"
 #include "document_view.h"
-#include "edit_panel.h"
-#include "event_editing.h"
 #include "event_list_model.h"
 #include "events_csv.h"
 #include "list_undo.h"
+#include "pending_edit.h"
 #include "platform_services.h"
 
 #include <QDir>
@@ -57,10 +56,9 @@ constexpr int kReadingShare = 10;
 
 } // namespace
 
-CsvCommands::CsvCommands(DocumentContext document, EventEditing& editing, ListUndo& steps,
-                         const EditPanel& panel, QWidget* window)
-    : QObject(window), document_(document), editing_(editing), steps_(steps), panel_(panel),
-      window_(window)
+CsvCommands::CsvCommands(DocumentContext document, PendingEdit& edit, ListUndo& steps,
+                         QWidget* window)
+    : QObject(window), document_(document), edit_(edit), steps_(steps), window_(window)
 {}
 QString CsvCommands::askCsvFileName(const QString& title, bool forSaving)
 {
@@ -81,7 +79,7 @@ QString CsvCommands::askCsvFileName(const QString& title, bool forSaving)
 
 void CsvCommands::mnuExportCsv_Click()
 {
-    if (panel_.isLocked() || !editing_.PendingEditPrompt())
+    if (edit_.isLocked() || !edit_.PendingEditPrompt())
         return;
     const QString path = askCsvFileName(QStringLiteral("Export CSV"), true);
     if (path.isEmpty() || !writeCsv(path))
@@ -104,7 +102,7 @@ bool CsvCommands::writeCsv(const QString& path)
 
 void CsvCommands::mnuImportCsv_Click()
 {
-    if (panel_.isLocked() || !editing_.PendingEditPrompt())
+    if (edit_.isLocked() || !edit_.PendingEditPrompt())
         return;
     const QString path = askCsvFileName(QStringLiteral("Import CSV"), false);
     if (path.isEmpty())

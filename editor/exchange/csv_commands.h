@@ -10,9 +10,8 @@
 #include <optional>
 
 class CsvFile;
-class EditPanel;
-class EventEditing;
 class ListUndo;
+class PendingEdit;
 class QWidget;
 struct CsvImport;
 
@@ -22,8 +21,7 @@ class CsvCommands : public QObject
 
 public:
     // The progress of a long import shows over `window`.
-    CsvCommands(DocumentContext document, EventEditing& editing, ListUndo& steps,
-                const EditPanel& panel, QWidget* window);
+    CsvCommands(DocumentContext document, PendingEdit& edit, ListUndo& steps, QWidget* window);
 
     // How long an import runs before its progress shows, with a Cancel button; until then the
     // window takes no input.
@@ -45,9 +43,8 @@ private:
     void reportImport(const QString& path, const CsvImport& imported);
 
     DocumentContext document_;
-    EventEditing& editing_;
+    PendingEdit& edit_;
     ListUndo& steps_;
-    const EditPanel& panel_;
     QWidget* window_;
     // The dialogs start where the last CSV file was chosen.
     QString dialogFileName_;

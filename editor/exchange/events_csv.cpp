@@ -86,8 +86,14 @@ QByteArray EventsToCsv(const std::vector<HistoryEvent>& events)
     }
     appendRecord(csv, fields);
     for (const HistoryEvent& event : events) {
-        for (std::size_t index = 0; index < kColumns.size(); ++index)
-            fields[index] = event.field(kColumns[index].field);
+        const DateChars start = event.date(HistoryEvent::StartDate).displayChars();
+        const DateChars end = event.date(HistoryEvent::EndDate).displayChars();
+        for (std::size_t index = 0; index < kColumns.size(); ++index) {
+            const HistoryEvent::Field field = kColumns[index].field;
+            fields[index] = HistoryEvent::isText(field)        ? event.field(field)
+                            : field == HistoryEvent::StartDate ? start.view()
+                                                               : end.view();
+        }
         appendRecord(csv, fields);
     }
     QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::WriteBom);
@@ -109,7 +115,7 @@ enum class DateReading
 struct CsvDate
 {
     DateReading reading = DateReading::NotADate;
-    StoredDate date;
+    EventDate date;
 };
 
 // A bare number, as a spreadsheet writes a date it has taken for a number: digits with a sign,
@@ -144,10 +150,10 @@ CsvDate readCsvDate(QStringView text)
     constexpr int kLastYear = 9999;
     if (const auto number = wholePartOfNumber(text); number && *number > kLastYear)
         return {DateReading::SpreadsheetNumber, {}};
-    const auto date = StorableDate(QString::fromRawData(text.data(), text.size()));
+    const auto date = EventDate::fromBoxText(text);
     if (!date)
         return {DateReading::NotADate, {}};
-    if (date->year > kLastYear)
+    if (date->year() > kLastYear)
         return {DateReading::SpreadsheetNumber, {}};
     return {DateReading::Date, *date};
 }
@@ -181,7 +187,7 @@ FieldContent contentOf(QStringView text)
 struct RowTexts
 {
     std::array<QStringView, kColumns.size()> texts;
-    std::array<StoredDate, 2> dates;
+    std::array<EventDate, 2> dates;
     std::array<QString, kColumns.size()> plainTexts; // where letters gave way to plain ones
     QList<CodePage::Replacement> replaced;
 };
@@ -490,28 +496,20 @@ void CsvReading::refuseForRoom(const Csv::Record& record)
 
 void CsvReading::addEvent(const Csv::Record& record, RowTexts& row)
 {
-    const DateChars start =
-        DisplayDateChars(row.dates[0].year, row.dates[0].month, row.dates[0].day);
-    const DateChars end = DisplayDateChars(row.dates[1].year, row.dates[1].month, row.dates[1].day);
-    const DateChars sortKey =
-        SortKeyCharsOfStoredDate(row.dates[0].year, row.dates[0].month, row.dates[0].day);
     HistoryEvent::Texts texts{};
-    for (std::size_t column = 0; column < kColumns.size(); ++column)
-        texts[kColumns[column].field] = row.texts[column];
-    texts[HistoryEvent::StartDate] = start.view();
-    texts[HistoryEvent::EndDate] = end.view();
-    texts[HistoryEvent::SortKey] = sortKey.view();
-    std::array<int, HistoryEvent::FieldCount> sizes{};
-    for (int field = 0; field < HistoryEvent::FieldCount; ++field)
+    for (std::size_t column = 0; column < kColumns.size(); ++column) {
+        if (HistoryEvent::isText(kColumns[column].field))
+            texts[kColumns[column].field] = row.texts[column];
+    }
+    std::array<int, HistoryEvent::kTextFieldCount> sizes{};
+    for (int field = 0; field < HistoryEvent::kTextFieldCount; ++field)
         sizes[field] = static_cast<int>(texts[field].size());
     HistoryEvent event(
         sizes,
         [&texts, &sizes](HistoryEvent::Field field, QChar* out) {
             std::copy_n(texts[field].begin(), sizes[field], out);
         },
-        {}, blocks_);
-    event.setDate(HistoryEvent::StartDate, event.field(HistoryEvent::StartDate), row.dates[0]);
-    event.setDate(HistoryEvent::EndDate, event.field(HistoryEvent::EndDate), row.dates[1]);
+        row.dates[0], row.dates[1], {}, blocks_);
     result_.events.push_back(std::move(event));
     result_.eventLines.push_back({record.line, record.lastLine});
     fullRun_ = false;

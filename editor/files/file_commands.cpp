@@ -3,15 +3,13 @@
 #include "add_hst_extension.h"
 #include "document_state.h"
 #include "document_view.h"
-#include "edit_panel.h"
-#include "event_editing.h"
 #include "event_list_model.h"
+#include "pending_edit.h"
 #include "platform_services.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QWidget>
 
 namespace {
@@ -26,7 +24,7 @@ bool FileCommands::UnsavedFilePrompt()
 {
     const UnsavedAnswer answer = askAboutUnsavedChanges();
     if (answer == UnsavedAnswer::DropChanges) {
-        parts_.editing.ClearEditFields();
+        parts_.edit.forgetEvent();
         parts_.document.state.FileChanged = false;
     }
     return answer != UnsavedAnswer::Stop;
@@ -64,7 +62,7 @@ FileCommands::UnsavedAnswer FileCommands::askAboutUnsavedChanges()
 
 bool FileCommands::commonOpening()
 {
-    return parts_.editing.PendingEditPrompt() && UnsavedFilePrompt();
+    return parts_.edit.PendingEditPrompt() && UnsavedFilePrompt();
 }
 
 // The opening of every command that leaves the current file, with its flags made clean.
@@ -123,15 +121,14 @@ void FileCommands::mnuNew_Click()
     document.state.CurrentFile.clear();
     opened_.forget();
     document.view.setCaption(QStringLiteral("Annalex - newfile.hst"));
-    parts_.editing.ClearEditFields();
+    parts_.edit.forgetEvent();
     document.view.setSaveCommandsEnabled(true);
-    parts_.editing.SetEditMode(EditModeIdle);
     parts_.listView.setFocus();
 }
 
 void FileCommands::mnuOpen_Click()
 {
-    if (!parts_.editing.PendingEditPrompt() || askAboutUnsavedChanges() == UnsavedAnswer::Stop)
+    if (!parts_.edit.PendingEditPrompt() || askAboutUnsavedChanges() == UnsavedAnswer::Stop)
         return;
     UpdateRecentFiles(1);
     // Changes are dropped, and the panel emptied, only once a file has been chosen, so a
@@ -155,7 +152,7 @@ void FileCommands::loadChosenFile(const QString& path)
     DocumentContext& document = parts_.document;
     document.state.FileChanged = false;
     document.state.DetailsSaved = true;
-    parts_.editing.ClearEditFields();
+    parts_.edit.forgetEvent();
     const bool loaded = LoadHistoryFile(document, path);
     watchLoadedFile(loaded, path);
     if (!loaded)
@@ -171,7 +168,7 @@ void FileCommands::loadChosenFile(const QString& path)
 void FileCommands::mnuSave_Click()
 {
     // A list that failed to load as a history file never overwrites that file.
-    if (parts_.panel.isLocked() || !parts_.save.isEnabled())
+    if (parts_.edit.isLocked() || !parts_.save.isEnabled())
         return;
     const QString& currentFile = parts_.document.state.CurrentFile;
     if (currentFile.isEmpty()) {
@@ -230,7 +227,7 @@ bool FileCommands::mnuSaveAs_Click()
 
 FileCommands::SaveOutcome FileCommands::saveAs()
 {
-    if (parts_.panel.isLocked())
+    if (parts_.edit.isLocked())
         return SaveOutcome::Cancelled;
     DocumentContext& document = parts_.document;
     dialogFileName_ = document.state.CurrentFile;
@@ -332,17 +329,16 @@ bool FileCommands::openFoundFile(const QString& path)
         document.platform.showMessage(
             QStringLiteral("Please select a file from the drop down menu"));
     } else {
-        parts_.editing.ClearEditFields();
+        parts_.edit.forgetEvent();
         loaded = LoadHistoryFile(document, path);
         watchLoadedFile(loaded, path);
         markReadOnly();
         if (loaded) {
-            parts_.editing.SetEditMode(EditModeIdle);
             document.view.setStatusText(FileNameOnly(document.state.CurrentFile));
             parts_.selector.setEditText(path);
         }
     }
-    parts_.panel.TitleEd->setFocus();
+    parts_.edit.focusPanel();
     return loaded;
 }
 
@@ -438,8 +434,7 @@ void FileCommands::showRecoveredWork(const QString& path, const FileIdentity& id
     document.state.CurrentFile = path;
     document.state.SelectedIndex = -1;
     opened_.adopt(path, identity, readOnly);
-    parts_.editing.ClearEditFields();
-    parts_.editing.SetEditMode(EditModeIdle);
+    parts_.edit.forgetEvent();
     document.view.setCaption(withReadOnlyMark(
         QStringLiteral("Annalex - ") + (path.isEmpty() ? QStringLiteral("newfile.hst") : path)));
     document.view.setStatusText(FileNameOnly(path));

@@ -10,8 +10,7 @@
 #include <array>
 #include <functional>
 
-class EditPanel;
-class EventEditing;
+class PendingEdit;
 class QAction;
 class QComboBox;
 class QWidget;
@@ -19,8 +18,8 @@ class QWidget;
 struct FileCommandsParts
 {
     DocumentContext document;
-    EventEditing& editing;
-    EditPanel& panel;
+    // The edit panel, as far as these commands need it.
+    PendingEdit& edit;
     QComboBox& selector;
     // The event list, which takes the keyboard once a file is opened or a new list started.
     QWidget& listView;

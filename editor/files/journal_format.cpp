@@ -15,6 +15,16 @@ constexpr quint8 kStepRecord = 2;
 using JournalFormat::kFrameBytes;
 // The fewest bytes an event takes: eight empty texts, two dates, the reserved bytes, the flags.
 constexpr qsizetype kMinEventBytes = 8 * 4 + 2 * 6 + 8 + 4 + 1;
+// An event's texts in the order a journal keeps them, the dates' display texts and the start
+// date's key among them.
+constexpr std::array<HistoryEvent::Field, 8> kJournalFields = {
+    HistoryEvent::Title, HistoryEvent::StartDate, HistoryEvent::EndDate, HistoryEvent::Place,
+    HistoryEvent::Notes, HistoryEvent::Source,    HistoryEvent::SortKey, HistoryEvent::SubTag};
+// The flags byte: which date has its file's bytes, and which has its parts written.
+constexpr quint8 kStartStored = 1;
+constexpr quint8 kEndStored = 2;
+constexpr quint8 kStartParts = 4;
+constexpr quint8 kEndParts = 8;
 
 constexpr std::array<quint32, 256> crcTable()
 {
@@ -88,27 +98,42 @@ public:
         u8(date.type);
         u8(date.qualifier);
     }
+    // Every date's parts are written, and a date as its file stored it has its bytes as well.
     void event(const HistoryEvent& event)
     {
-        for (int field = 0; field < HistoryEvent::FieldCount; ++field)
-            text(event.field(static_cast<HistoryEvent::Field>(field)));
+        const EventDate& start = event.date(HistoryEvent::StartDate);
+        const EventDate& end = event.date(HistoryEvent::EndDate);
+        const DateChars shownStart = start.displayChars();
+        const DateChars shownEnd = end.displayChars();
+        const DateChars key = start.sortKeyChars();
+        for (const HistoryEvent::Field field : kJournalFields) {
+            switch (field) {
+            case HistoryEvent::StartDate:
+                text(shownStart.view());
+                break;
+            case HistoryEvent::EndDate:
+                text(shownEnd.view());
+                break;
+            case HistoryEvent::SortKey:
+                text(key.view());
+                break;
+            default:
+                text(event.field(field));
+            }
+        }
+        date(start.storedBytes().value_or(RawDate{}));
+        date(end.storedBytes().value_or(RawDate{}));
         const EventFileBytes& stored = event.fileBytes();
-        date(stored.startDate);
-        date(stored.endDate);
         raw(QByteArrayView(reinterpret_cast<const char*>(stored.afterPlace.data()),
                            stored.afterPlace.size()));
         raw(QByteArrayView(reinterpret_cast<const char*>(stored.afterNote.data()),
                            stored.afterNote.size()));
-        const auto typedStart = event.typedDate(HistoryEvent::StartDate);
-        const auto typedEnd = event.typedDate(HistoryEvent::EndDate);
-        u8((stored.startDateStored ? 1 : 0) | (stored.endDateStored ? 2 : 0) |
-           (typedStart ? 4 : 0) | (typedEnd ? 8 : 0));
-        for (const auto& typed : {typedStart, typedEnd}) {
-            if (typed) {
-                i32(typed->year);
-                i32(typed->month);
-                i32(typed->day);
-            }
+        u8((start.storedBytes() ? kStartStored : 0) | (end.storedBytes() ? kEndStored : 0) |
+           kStartParts | kEndParts);
+        for (const EventDate& each : {start, end}) {
+            i32(each.year());
+            i32(each.month());
+            i32(each.day());
         }
     }
     void events(const std::vector<HistoryEvent>& events)
@@ -190,33 +215,29 @@ public:
     }
     HistoryEvent event()
     {
-        std::array<QString, HistoryEvent::FieldCount> texts;
+        std::array<QString, kJournalFields.size()> texts;
         for (QString& text : texts)
             text = this->text();
+        const RawDate startBytes = date();
+        const RawDate endBytes = date();
         EventFileBytes stored;
-        stored.startDate = date();
-        stored.endDate = date();
         fill(stored.afterPlace);
         fill(stored.afterNote);
         const quint8 flags = u8();
         if (flags > 15)
             fail();
-        stored.startDateStored = flags & 1;
-        stored.endDateStored = flags & 2;
-        HistoryEvent::Texts views;
-        for (int field = 0; field < HistoryEvent::FieldCount; ++field)
-            views[field] = texts[field];
-        HistoryEvent event(views, stored);
-        for (const auto dateField : {HistoryEvent::StartDate, HistoryEvent::EndDate}) {
-            if (flags & (dateField == HistoryEvent::StartDate ? 4 : 8)) {
-                StoredDate typed;
-                typed.year = i32();
-                typed.month = i32();
-                typed.day = i32();
-                event.setDate(dateField, texts[dateField], typed);
-            }
-        }
-        return event;
+        const auto textOf = [&texts](HistoryEvent::Field field) -> const QString& {
+            return texts[std::find(kJournalFields.begin(), kJournalFields.end(), field) -
+                         kJournalFields.begin()];
+        };
+        const EventDate start = dateOf(flags & kStartStored, startBytes, flags & kStartParts,
+                                       textOf(HistoryEvent::StartDate));
+        const EventDate end =
+            dateOf(flags & kEndStored, endBytes, flags & kEndParts, textOf(HistoryEvent::EndDate));
+        return HistoryEvent({textOf(HistoryEvent::Title), textOf(HistoryEvent::Place),
+                             textOf(HistoryEvent::Notes), textOf(HistoryEvent::Source),
+                             textOf(HistoryEvent::SubTag)},
+                            start, end, stored);
     }
     std::vector<HistoryEvent> events()
     {
@@ -234,6 +255,22 @@ public:
     }
 
 private:
+    // A date's parts as written. A journal from before every date had its parts written gives
+    // some dates only their display texts, which are read back.
+    EventDate dateOf(bool stored, const RawDate& bytes, bool hasParts, const QString& shown)
+    {
+        StoredDate parts;
+        if (hasParts) {
+            parts.year = i32();
+            parts.month = i32();
+            parts.day = i32();
+        } else {
+            parts = ReadDateText(shown).value_or(StoredDate{});
+        }
+        return stored ? EventDate::fromStored(bytes, parts.year, parts.month, parts.day)
+                      : EventDate::typedAs(parts);
+    }
+
     QByteArrayView take(quint64 size)
     {
         if (!ok_ || size > static_cast<quint64>(bytes_.size())) {

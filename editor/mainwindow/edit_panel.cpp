@@ -261,11 +261,11 @@ void EditPanel::showLackedCharacters()
 void EditPanel::showDateHint(const QLineEdit* dateBox, QLabel* hint)
 {
     QString text = DateHintText(dateBox->text());
+    const bool notADate = text == NotADateHint();
     // The advice for a text that is no date goes on a second line where one line is too narrow.
     if (hint->fontMetrics().horizontalAdvance(text) > hint->width())
         text.replace(QStringLiteral(": type "), QStringLiteral(":\ntype "));
     hint->setText(text);
-    const bool notADate = !StorableDate(dateBox->text()).has_value();
     hint->setStyleSheet(notADate ? QStringLiteral("color: #a00000") : QString());
 }
 

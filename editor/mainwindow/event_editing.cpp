@@ -1,7 +1,6 @@
 #include "event_editing.h"
 
 #include "code_page.h"
-#include "date_text.h"
 #include "document_state.h"
 #include "document_view.h"
 #include "edit_panel.h"
@@ -202,6 +201,21 @@ bool EventEditing::settlePendingEdit()
     return true;
 }
 
+bool EventEditing::isLocked() const
+{
+    return panel_.isLocked();
+}
+
+EditPanelTexts EventEditing::panelTexts() const
+{
+    return panel_.texts();
+}
+
+void EventEditing::focusPanel()
+{
+    panel_.TitleEd->setFocus();
+}
+
 bool EventEditing::PendingEditPrompt()
 {
     panel_.EnableTextBox();
@@ -217,30 +231,29 @@ bool EventEditing::Accept_Click()
 {
     if (panel_.isLocked())
         return false;
-    EditPanelTexts texts = panel_.texts();
-    if (!HasTitleAndDate(texts)) {
+    EventEntry entry{panel_.texts()};
+    if (!HasTitleAndDate(entry)) {
         refuse(emptyEventMessage());
         return false;
     }
-    std::optional<StoredDate> dates[2];
-    QLineEdit* const dateBoxes[2] = {panel_.StartDateEd, panel_.EndDateEd};
-    for (int i = 0; i < 2; ++i) {
-        dates[i] = StorableDate(dateBoxes[i]->text());
-        if (!dates[i]) {
+    // Each date is read here, once; everything else about it is asked of its value.
+    const std::pair<QLineEdit*, EventDate EventEntry::*> dateBoxes[] = {
+        {panel_.StartDateEd, &EventEntry::start}, {panel_.EndDateEd, &EventEntry::end}};
+    for (const auto& [box, date] : dateBoxes) {
+        const std::optional<EventDate> read = EventDate::fromBoxText(box->text());
+        if (!read) {
             refuse(invalidDateMessage());
-            dateBoxes[i]->setFocus();
+            box->setFocus();
             return false;
         }
+        entry.*date = *read;
     }
-    if (!takePlainLetters(texts))
+    if (!takePlainLetters(entry))
         return false;
-    // The list shows each date as the file will keep it.
-    texts.startDate = DisplayDateText(*dates[0]);
-    texts.endDate = DisplayDateText(*dates[1]);
     int stored = -1;
     {
         const QScopedValueRollback changing(changingList_, true);
-        stored = steps_.acceptEdit(state_.SelectedIndex, texts);
+        stored = steps_.acceptEdit(state_.SelectedIndex, entry);
     }
     showStoredEvent(stored);
     return true;
@@ -266,7 +279,7 @@ bool EventEditing::takePlainLetters(EditPanelTexts& texts)
 
 bool EventEditing::IsValidDateText(const QString& text)
 {
-    return StorableDate(text).has_value();
+    return EventDate::fromBoxText(text).has_value();
 }
 
 void EventEditing::stepThroughList(int step)

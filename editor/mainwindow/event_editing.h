@@ -7,6 +7,8 @@
 // it is for a click, and when the user keeps it the current row stays on the panel's event.
 #pragma once
 
+#include "pending_edit.h"
+
 #include <QObject>
 #include <QPersistentModelIndex>
 
@@ -20,7 +22,7 @@ class QAbstractItemView;
 struct EditPanelTexts;
 struct DocumentState;
 
-class EventEditing : public QObject
+class EventEditing : public QObject, public PendingEdit
 {
     Q_OBJECT
 
@@ -35,8 +37,14 @@ public:
     void ClearEditFields();
     void SetEditMode(int mode);
     void LoadEditFields(int index);
-    // Unlocks the panel and settles an unaccepted edit; false when the command must stop.
-    bool PendingEditPrompt();
+
+    // PendingEdit
+    bool isLocked() const override;
+    bool PendingEditPrompt() override;
+    void forgetEvent() override { ClearEditFields(); }
+    EditPanelTexts panelTexts() const override;
+    void focusPanel() override;
+
     // True when the event was stored.
     bool Accept_Click();
     static bool IsValidDateText(const QString& text);

@@ -1,6 +1,6 @@
 #include "find_bar.h"
 
-#include "date_text.h"
+#include "event_date.h"
 #include "event_filter_model.h"
 #include "event_list_model.h"
 
@@ -45,12 +45,12 @@ struct RangeEnd
 
 RangeEnd readRangeEnd(const QLineEdit& box)
 {
-    const std::optional<StoredDate> date = ReadDateText(box.text());
-    if (date && *date == StoredDate{})
+    const std::optional<EventDate> date = EventDate::fromText(box.text());
+    if (date && date->isEmpty())
         return {};
-    if (!date || date->year == 0)
+    if (!date || !date->hasYear())
         return {std::nullopt, false};
-    return {date, true};
+    return {date->numbers(), true};
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "column_sorting.h"
 #include "csv_commands.h"
-#include "deliberate_picks.h"
 #include "disk_scan.h"
 #include "edit_panel.h"
 #include "event_editing.h"
@@ -14,25 +13,25 @@
 #include "help_commands.h"
 #include "history_file.h"
 #include "history_file_drops.h"
-#include "images.h"
 #include "list_columns.h"
+#include "main_menus.h"
+#include "main_toolbar.h"
 #include "platform_services.h"
 #include "recovery_journal.h"
 #include "report_commands.h"
 #include "reports.h"
 #include "timeline_commands.h"
 #include "timeline_view.h"
+#include "window_geometry.h"
+#include "window_status_bar.h"
 #include "work_recovery.h"
 
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -44,7 +43,6 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QSplitter>
-#include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -56,44 +54,7 @@
 
 namespace {
 
-// However long the found paths, the selector asks for no more than this many letters' width.
-constexpr int kSelectorLeastLetters = 16;
-
-// How long the status bar says why typing was refused.
-constexpr int kLimitMessageMilliseconds = 5000;
 constexpr int kProgressBarHeightTwips = 135;
-const QString kWindowSection = QStringLiteral("Window");
-const QString kGeometryKey = QStringLiteral("Geometry");
-// The outer rectangle the stored geometry had, "x y width height": whether it still meets a
-// screen is told from it.
-const QString kFrameKey = QStringLiteral("Frame");
-
-struct ToolbarButton
-{
-    const char* key;
-    const char* toolTip;
-    int image;
-};
-
-// Load_ToolBar's buttons in order; a button without a key is a separator.
-constexpr ToolbarButton kToolbarButtons[] = {
-    {"NewFile", "New File", Images::NewFile},
-    {nullptr, nullptr, 0},
-    {"OpenFile", "Open File", Images::OpenFile},
-    {nullptr, nullptr, 0},
-    {"AddEvent", "Add Event", Images::Add},
-    {"DeleteEvent", "Delete Event", Images::Delete},
-    {nullptr, nullptr, 0},
-    {"Undo", "Undo", Images::Undo},
-    {"Redo", "Redo", Images::Redo},
-    {nullptr, nullptr, 0},
-    {"SaveFile", "Save File", Images::SaveFile},
-    {"Print", "Print", Images::Print},
-    {"Help", "Help", Images::Help},
-    {nullptr, nullptr, 0},
-    {"CancelScan", "Cancel Scan (Esc)", Images::Stop},
-    {nullptr, nullptr, 0},
-};
 
 // A key the list takes as the start of a title it looks for, rather than as a command.
 bool startsATypeAheadSearch(const QKeyEvent& key)
@@ -146,21 +107,11 @@ Form1::Form1(PlatformServices& platform, QWidget* parent) : QMainWindow(parent),
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Toolbar1->setMovable(false);
     Toolbar1->setIconSize(QSize(16, 16));
-    Combo1 = new QComboBox(Toolbar1);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setEditable(true);
-    acceptOnlyDeliberatePicks(*Combo1);
-    Combo1->setAccessibleName(QStringLiteral("Found history files"));
-    Combo1->lineEdit()->setAccessibleName(Combo1->accessibleName());
-    // The found paths never widen the window: the selector asks for a few letters' width and
-    // shows the whole path in its drop-down list and its tooltip.
-    Combo1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    Combo1->setMinimumContentsLength(kSelectorLeastLetters);
-    Combo1->view()->setTextElideMode(Qt::ElideMiddle);
-    connect(Combo1, &QComboBox::editTextChanged, Combo1, &QWidget::setToolTip);
-    createStatusBar();
-    createMenus();
-    createPopUpMenu();
+    Combo1 = createFileSelector(*Toolbar1);
+    status_ = new WindowStatusBar(*statusBar(), list_);
+    sorting_ = std::make_unique<ColumnSorting>(list_, headings_, *panel_);
+    createMainMenus({*menuBar(), *ListView1, listUndo_.stack(), *timeline_, *sorting_, list_});
+    ppUP = createPopUpMenu(this);
     createCommands();
     routeCommands();
     createShortcuts();
@@ -171,7 +122,7 @@ Form1::Form1(PlatformServices& platform, QWidget* parent) : QMainWindow(parent),
     showUndoSteps();
     resize(twipsToPixels(FormDesign::kWindowWidth, logicalDpi()),
            twipsToPixels(FormDesign::kWindowHeight, logicalDpi()));
-    fitIntoScreen();
+    fitIntoScreen(*this);
 }
 
 Form1::~Form1()
@@ -247,191 +198,11 @@ void Form1::layOutSurface(QWidget* panelSurface)
     layout->addWidget(splitter_);
 }
 
-QAction* Form1::addMenuEntry(QMenu* menu, const char* name, const QString& caption)
-{
-    QAction* action = menu->addAction(caption);
-    action->setObjectName(QLatin1StringView(name));
-    return action;
-}
-
-void Form1::createMenus()
-{
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("mnuFile"));
-    addMenuEntry(file, "mnuNew", QStringLiteral("&New"))->setShortcut(QKeySequence::New);
-    addMenuEntry(file, "mnuOpen", QStringLiteral("&Open..."))->setShortcut(QKeySequence::Open);
-    addMenuEntry(file, "mnuScan", QStringLiteral("Scan for &History Files"));
-    addMenuEntry(file, "mnuScanFolder", QStringLiteral("Scan &Folder for History Files..."));
-    addMenuEntry(file, "mnuFoundFiles", QStringLiteral("Found History Fi&les"));
-    file->addSeparator();
-    addMenuEntry(file, "mnuSave", QStringLiteral("&Save"))->setShortcut(QKeySequence::Save);
-    addMenuEntry(file, "mnuSaveAs", QStringLiteral("Save As..."))
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    file->addSeparator();
-    QMenu* importFrom = file->addMenu(QStringLiteral("&Import"));
-    importFrom->setObjectName(QStringLiteral("mnuImport"));
-    addMenuEntry(importFrom, "mnuImportCsv", QStringLiteral("CSV..."));
-    QMenu* exportTo = file->addMenu(QStringLiteral("E&xport"));
-    exportTo->setObjectName(QStringLiteral("mnuExport"));
-    addMenuEntry(exportTo, "mnuExportCsv", QStringLiteral("CSV..."));
-    exportTo->addAction(timeline_->exportAction());
-    file->addSeparator();
-    addMenuEntry(file, "mnuPrint", QStringLiteral("Print..."));
-    file->addAction(timeline_->printAction());
-    file->addSeparator();
-    addMenuEntry(file, "mnuAuthor", QStringLiteral("Author"))->setEnabled(false);
-    file->addSeparator();
-    for (int entry = 0; entry < 4; ++entry) {
-        QAction* recent = file->addAction(QStringLiteral("File %1").arg(entry + 1));
-        recent->setObjectName(QStringLiteral("mnuPreviousFiles%1").arg(entry));
-    }
-    file->addSeparator();
-    addMenuEntry(file, "mnuExit", QStringLiteral("&Exit"))
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    edit->setObjectName(QStringLiteral("mnuEdit"));
-    createUndoEntries(edit);
-    addMenuEntry(edit, "mnuAddHistEvent", QStringLiteral("&Add Historical Event"))
-        ->setShortcuts(
-            {QKeySequence(Qt::Key_Insert), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)});
-    QAction* deleteEvent =
-        addMenuEntry(edit, "mnuDelHistEvent", QStringLiteral("&Delete Historical Event"));
-    // The Delete key deletes an event only in the list; in a box it deletes text.
-    deleteEvent->setShortcut(QKeySequence::Delete);
-    deleteEvent->setShortcutContext(Qt::WidgetShortcut);
-    ListView1->addAction(deleteEvent);
-    edit->addSeparator();
-    addMenuEntry(edit, "mnuFind", QStringLiteral("&Find..."))
-        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    addMenuEntry(edit, "mnuFindNext", QStringLiteral("Find &Next"))
-        ->setShortcut(QKeySequence(Qt::Key_F3));
-    addMenuEntry(edit, "mnuFindPrevious", QStringLiteral("Find &Previous"))
-        ->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
-
-    // Two names do not match their captions: the captions decide what the entries do.
-    QMenu* view = menuBar()->addMenu(QStringLiteral("Vie&w"));
-    view->setObjectName(QStringLiteral("mnuView"));
-    view->addAction(timeline_->showAction());
-    view->addSeparator();
-    createSortMenu(view);
-
-    QMenu* report = menuBar()->addMenu(QStringLiteral("&Report"));
-    report->setObjectName(QStringLiteral("mnuReport"));
-    addMenuEntry(report, "mnuDetailed", QStringLiteral("&Simple..."));
-    addMenuEntry(report, "mnuViewPrint", QStringLiteral("&Detailed..."));
-    report->addSeparator();
-    addMenuEntry(report, "mnuPrintSelectedEvent", QStringLiteral("&Print Selected Event"));
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    addMenuEntry(help, "mnuHelpContents", QStringLiteral("Contents"))
-        ->setShortcut(QKeySequence::HelpContents);
-    addMenuEntry(help, "mnuVisitWeb", QStringLiteral("Visit Morvell's Web Site"));
-    help->addSeparator();
-    addMenuEntry(help, "mnuAbout", QStringLiteral("About Annalex"));
-}
-
-// The list sorted from the keyboard as the headings sort it: by the columns that sort, in either
-// direction. The entries show the column and the direction the list is sorted by.
-void Form1::createSortMenu(QMenu* view)
-{
-    QMenu* sortBy = view->addMenu(QStringLiteral("Sort &By"));
-    sortBy->setObjectName(QStringLiteral("mnuSortBy"));
-    auto* columns = new QActionGroup(sortBy);
-    columns->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    const std::pair<int, const char*> headings[] = {
-        {1, "&Event"}, {2, "&Start Date"}, {4, "&Place"}, {5, "&Notes"}, {6, "So&urce"}};
-    for (const auto& [heading, caption] : headings) {
-        QAction* entry = columns->addAction(QLatin1StringView(caption));
-        entry->setObjectName(QStringLiteral("mnuSortBy%1").arg(heading));
-        entry->setCheckable(true);
-        sortBy->addAction(entry);
-        connect(entry, &QAction::triggered, this,
-                [this, heading] { sorting_->sortBy(heading, list_.sortOrder()); });
-    }
-    sortBy->addSeparator();
-    auto* directions = new QActionGroup(sortBy);
-    directions->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    const std::pair<Qt::SortOrder, const char*> orders[] = {
-        {Qt::AscendingOrder, "mnuSortAscending"}, {Qt::DescendingOrder, "mnuSortDescending"}};
-    for (const auto& [order, name] : orders) {
-        QAction* entry =
-            directions->addAction(order == Qt::AscendingOrder ? QStringLiteral("&Ascending")
-                                                              : QStringLiteral("&Descending"));
-        entry->setObjectName(QLatin1StringView(name));
-        entry->setCheckable(true);
-        sortBy->addAction(entry);
-        connect(entry, &QAction::triggered, this, [this, order] {
-            const int sorted = sorting_->sortedHeading();
-            sorting_->sortBy(sorted == 0 ? 1 : sorted, order);
-        });
-    }
-    connect(sortBy, &QMenu::aboutToShow, this, &Form1::showSortChoices);
-}
-
-void Form1::showSortChoices()
-{
-    const int sorted = sorting_->sortedHeading();
-    for (int heading : {1, 2, 4, 5, 6})
-        findChild<QAction*>(QStringLiteral("mnuSortBy%1").arg(heading))
-            ->setChecked(heading == sorted);
-    action("mnuSortAscending")->setChecked(sorted != 0 && list_.sortOrder() == Qt::AscendingOrder);
-    action("mnuSortDescending")
-        ->setChecked(sorted != 0 && list_.sortOrder() == Qt::DescendingOrder);
-}
-
-// "Undo <step>" and "Redo <step>" name the step they take. Typing in a box has its own undo,
-// which those keys reach while the box has something to undo (see EditPanel).
-void Form1::createUndoEntries(QMenu* edit)
-{
-    QUndoStack& steps = listUndo_.stack();
-    QAction* undo = steps.createUndoAction(this, QStringLiteral("&Undo"));
-    undo->setObjectName(QStringLiteral("mnuUndo"));
-    undo->setShortcut(QKeySequence::Undo);
-    QAction* redo = steps.createRedoAction(this, QStringLiteral("&Redo"));
-    redo->setObjectName(QStringLiteral("mnuRedo"));
-    redo->setShortcuts(
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    // The entries run the commands of the edit panel, which settle an unaccepted edit first,
-    // instead of stepping the stack straight away.
-    for (QAction* entry : {undo, redo}) {
-        disconnect(entry, &QAction::triggered, &steps, nullptr);
-        edit->addAction(entry);
-    }
-    edit->addSeparator();
-}
-
-// The toolbar's Undo and Redo buttons follow the menu entries: enabled with them, and named
-// after the step they take.
+// The toolbar's Undo and Redo buttons follow the menu entries.
 void Form1::showUndoSteps()
 {
-    for (const auto& [key, name] : {std::pair{"Undo", "mnuUndo"}, std::pair{"Redo", "mnuRedo"}}) {
-        QAction* button = action(key);
-        QAction* entry = action(name);
-        const auto follow = [this, button, entry] {
-            button->setEnabled(entry->isEnabled());
-            button->setToolTip(entry->toolTip());
-            if (QWidget* widget = Toolbar1->widgetForAction(button))
-                widget->setAccessibleName(button->toolTip());
-        };
-        connect(entry, &QAction::changed, this, follow);
-        follow();
-    }
-}
-
-void Form1::createPopUpMenu()
-{
-    ppUP = new QMenu(QStringLiteral("PopUp"), this);
-    ppUP->setObjectName(QStringLiteral("ppUP"));
-    const QString captions[] = {QStringLiteral("&Add Historical Event"),
-                                QStringLiteral("&Delete Historical Event"),
-                                QStringLiteral("&Print"), QString(), QStringLiteral("&Cancel")};
-    for (int index = 0; index < 5; ++index) {
-        QAction* entry =
-            captions[index].isEmpty() ? ppUP->addSeparator() : ppUP->addAction(captions[index]);
-        entry->setObjectName(QStringLiteral("ppU%1").arg(index));
-    }
+    for (const auto& [key, name] : {std::pair{"Undo", "mnuUndo"}, std::pair{"Redo", "mnuRedo"}})
+        followMenuEntry(*Toolbar1, *action(key), *action(name));
 }
 
 QAction* Form1::action(const char* name) const
@@ -443,14 +214,13 @@ void Form1::createCommands()
 {
     editing_ = new EventEditing(state_, list_, listUndo_, *panel_, *ListView1, *selection_, *this,
                                 platform_, this);
-    sorting_ = std::make_unique<ColumnSorting>(list_, headings_, *panel_);
     std::array<QAction*, RecentFiles::kCount> recentEntries{};
     for (int entry = 0; entry < RecentFiles::kCount; ++entry) {
         recentEntries[entry] = findChild<QAction*>(QStringLiteral("mnuPreviousFiles%1").arg(entry));
     }
     files_ = new FileCommands({DocumentContext{list_, state_, *this, platform_, library_},
-                               *editing_, *panel_, *Combo1, *ListView1, *action("mnuSave"),
-                               recentEntries, [this] { close(); }},
+                               *editing_, *Combo1, *ListView1, *action("mnuSave"), recentEntries,
+                               [this] { close(); }},
                               this);
     new HistoryFileDrops(*this, *files_);
     journal_ = std::make_unique<RecoveryJournal>(
@@ -459,13 +229,13 @@ void Form1::createCommands()
     recovery_ = std::make_unique<WorkRecovery>(WorkRecoveryParts{
         DocumentContext{list_, state_, *this, platform_, library_}, *files_, listUndo_, *journal_});
     csv_ = new CsvCommands(DocumentContext{list_, state_, *this, platform_, library_}, *editing_,
-                           listUndo_, *panel_, this);
-    reports_ = std::make_unique<Reports>(list_, *panel_, state_, *this, platform_);
-    reportCommands_ = new ReportCommands(*reports_, *editing_, *panel_, list_, this);
+                           listUndo_, this);
+    reports_ = std::make_unique<Reports>(list_, *editing_, state_, *this, platform_);
+    reportCommands_ = new ReportCommands(*reports_, *editing_, list_, this);
     foundFiles_ = new FoundFilesWindow(library_, this);
-    scan_ = new DiskScan(
-        {*Combo1, *ProgressBar1, *scanCount_, *this, *panel_, *files_, platform_, *foundFiles_},
-        this);
+    scan_ = new DiskScan({*Combo1, *ProgressBar1, status_->scanCount(), *this, *editing_, *files_,
+                          platform_, *foundFiles_},
+                         this);
     help_ = std::make_unique<HelpCommands>(platform_, this);
 }
 
@@ -518,12 +288,8 @@ void Form1::routeCommands()
         connect(findChild<QAction*>(QStringLiteral("ppU%1").arg(index)), &QAction::triggered, this,
                 [this, index] { ppU_Click(index); });
     }
-    connect(panel_, &EditPanel::lengthLimitReached, this, [this] {
-        statusBar()->showMessage(
-            QStringLiteral("A history file keeps at most %1 characters of each text.")
-                .arg(kMaxFieldLength),
-            kLimitMessageMilliseconds);
-    });
+    connect(panel_, &EditPanel::lengthLimitReached, this,
+            [this] { status_->showLengthLimit(kMaxFieldLength); });
     connect(panel_, &EditPanel::notesCaptionClicked, this, &Form1::NotesSt_Click);
     connect(panel_->Accept, &QPushButton::clicked, editing_, &EventEditing::Accept_Click);
     connect(panel_->cExit, &QPushButton::clicked, editing_, &EventEditing::cExit_Click);
@@ -590,7 +356,7 @@ void Form1::closeEvent(QCloseEvent* event)
     // The scan ends, keeping what it found, before the questions about the document.
     scan_->stopForClose();
     if (files_->Form_Unload()) {
-        saveWindowGeometry();
+        saveWindowGeometry(*this, platform_);
         event->accept();
     } else {
         event->ignore();
@@ -602,29 +368,7 @@ void Form1::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     // The frame's margins are known once the window exists.
     if (!event->spontaneous() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-        fitIntoScreen();
-}
-
-// Keeps the whole window, frame included, inside the free area of its screen: the design size
-// on a small or dense screen, or a size stored on a larger screen, would put the status bar off
-// the bottom.
-void Form1::fitIntoScreen()
-{
-    const QScreen* display = screen();
-    if (!display)
-        return;
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const QRect available = display->availableGeometry().marginsRemoved(frame);
-    const QRect inner = geometry();
-    QRect fitted(inner.topLeft(), inner.size().boundedTo(available.size()));
-    fitted.moveLeft(std::clamp(fitted.left(), available.left(),
-                               std::max(available.right() - fitted.width() + 1, available.left())));
-    fitted.moveTop(std::clamp(fitted.top(), available.top(),
-                              std::max(available.bottom() - fitted.height() + 1, available.top())));
-    if (fitted.topLeft() != inner.topLeft())
-        setGeometry(fitted);
-    else if (fitted.size() != inner.size())
-        resize(fitted.size());
+        fitIntoScreen(*this);
 }
 
 void Form1::changeEvent(QEvent* event)
@@ -635,85 +379,19 @@ void Form1::changeEvent(QEvent* event)
         files_->offerReload();
 }
 
-void Form1::saveWindowGeometry()
-{
-    const QRect frame = frameGeometry();
-    const QString app = PlatformServices::applicationTitle();
-    platform_.writeSetting(app, kWindowSection, kGeometryKey,
-                           QString::fromLatin1(saveGeometry().toBase64()));
-    platform_.writeSetting(app, kWindowSection, kFrameKey,
-                           QStringLiteral("%1 %2 %3 %4")
-                               .arg(frame.x())
-                               .arg(frame.y())
-                               .arg(frame.width())
-                               .arg(frame.height()));
-}
-
-// The stored outer rectangle, when it still meets one of the screens.
-bool Form1::storedFrameMeetsAScreen()
-{
-    const QStringList numbers =
-        platform_.readSetting(PlatformServices::applicationTitle(), kWindowSection, kFrameKey, {})
-            .split(u' ');
-    if (numbers.size() != 4)
-        return false;
-    int values[4];
-    for (int index = 0; index < 4; ++index) {
-        bool isNumber = false;
-        values[index] = numbers[index].toInt(&isNumber);
-        if (!isNumber)
-            return false;
-    }
-    const QRect frame(values[0], values[1], values[2], values[3]);
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    return std::any_of(screens.begin(), screens.end(), [&frame](const QScreen* screen) {
-        return screen->availableGeometry().intersects(frame);
-    });
-}
-
 void Form1::showWithSavedGeometry()
 {
-    const QByteArray geometry = QByteArray::fromBase64(
-        platform_
-            .readSetting(PlatformServices::applicationTitle(), kWindowSection, kGeometryKey, {})
-            .toLatin1());
-    if (!geometry.isEmpty() && storedFrameMeetsAScreen() && restoreGeometry(geometry)) {
-        fitIntoScreen();
+    if (restoreWindowGeometry(*this, platform_)) {
+        fitIntoScreen(*this);
         show();
         return;
     }
     showMaximized();
 }
 
-void Form1::createStatusBar()
-{
-    statusPanel1_ = new QLabel(this);
-    statusPanel1_->setObjectName(QStringLiteral("StatusBar1Panel1"));
-    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
-    statusBar()->addWidget(statusPanel1_, 1);
-    eventCount_ = new QLabel(this);
-    eventCount_->setObjectName(QStringLiteral("eventCount"));
-    statusBar()->addPermanentWidget(eventCount_);
-    for (const auto rowsChanged : {&EventListModel::rowsInserted, &EventListModel::rowsRemoved})
-        connect(&list_, rowsChanged, this, &Form1::showEventCount);
-    connect(&list_, &EventListModel::modelReset, this, &Form1::showEventCount);
-    scanCount_ = new QLabel(this);
-    scanCount_->setObjectName(QStringLiteral("ScanCount"));
-    scanCount_->hide();
-    statusBar()->addPermanentWidget(scanCount_);
-    showEventCount();
-}
-
-void Form1::showEventCount()
-{
-    const int count = list_.count();
-    eventCount_->setText(count == 1 ? QStringLiteral("1 event")
-                                    : QLocale().toString(count) + QStringLiteral(" events"));
-}
-
 QString Form1::eventCountText() const
 {
-    return eventCount_->text();
+    return status_->eventCountText();
 }
 
 void Form1::Form_Initialize()
@@ -759,34 +437,9 @@ void Form1::showScanRunning(bool running)
 
 void Form1::Load_ToolBar()
 {
-    const double dpi = logicalDpi();
-    QAction* last = nullptr;
-    for (const ToolbarButton& button : kToolbarButtons) {
-        if (button.key) {
-            const QString key = QLatin1StringView(button.key);
-            last = Toolbar1->addAction(Images::toolbarImage(button.image), QString(), this,
-                                       [this, key] { Toolbar1_ButtonClick(key); });
-            last->setObjectName(key);
-            last->setToolTip(QLatin1StringView(button.toolTip));
-            if (QWidget* widget = Toolbar1->widgetForAction(last))
-                widget->setAccessibleName(last->toolTip());
-        } else {
-            last = Toolbar1->addSeparator();
-        }
-    }
-    // However narrow the window, the selector has room beside the buttons and ends with the list.
-    Toolbar1->setMinimumWidth(Toolbar1->sizeHint().width() + Combo1->minimumSizeHint().width() +
-                              twipsToPixels(FormDesign::kMargin, dpi));
-    // The found-files selector sits on the toolbar, in front of its buttons.
-    const QWidget* lastButton = Toolbar1->widgetForAction(last);
-    const int top = (lastButton ? lastButton->y() : 0) + twipsToPixels(15, dpi);
-    // A large font makes the selector taller than designed, and the toolbar with it.
-    const int height =
-        std::max(twipsToPixels(FormDesign::kComboHeight, dpi), Combo1->sizeHint().height());
-    Toolbar1->setMinimumHeight(height + 2 * top);
-    Combo1->setGeometry(lastButton ? lastButton->x() : 0, top,
-                        twipsToPixels(FormDesign::kComboWidth, dpi), height);
-    Combo1->raise();
+    QAction* last =
+        loadToolbarButtons(*Toolbar1, [this](const QString& key) { Toolbar1_ButtonClick(key); });
+    placeFileSelector(*Toolbar1, *Combo1, last, logicalDpi());
 }
 
 double Form1::logicalDpi() const
@@ -822,22 +475,14 @@ void Form1::Form_Resize()
     splitter_->setSizes(
         {listHeight, timelineHeight, std::max(available - listHeight - timelineHeight, 0)});
 
-    // In a narrow window the selector stops at the toolbar's buttons rather than hide them, and
-    // gives up width rather than reach past the list. The buttons' extent is the toolbar's own
-    // measure: their places are not yet laid out when the window is first shown.
-    const int buttonsEnd = Toolbar1->sizeHint().width();
     const int listEnd = ListView1->mapTo(this, QPoint(ListView1->width(), 0)).x() -
                         Toolbar1->mapTo(this, QPoint(0, 0)).x();
-    const int left =
-        std::max(listEnd - twipsToPixels(FormDesign::kComboWidth, logicalDpi()), buttonsEnd);
-    Combo1->setGeometry(left, Combo1->y(),
-                        std::max(listEnd - left, Combo1->minimumSizeHint().width()),
-                        Combo1->height());
+    fitFileSelector(*Toolbar1, *Combo1, listEnd, logicalDpi());
 }
 
 QString Form1::statusText() const
 {
-    return statusPanel1_->text();
+    return status_->text();
 }
 
 // "[*]" is where the modified marker shows; one in a file name is doubled to show as it is.
@@ -855,13 +500,12 @@ QString Form1::caption() const
 
 void Form1::setStatusText(const QString& text)
 {
-    statusPanel1_->setText(text);
+    status_->setText(text);
 }
 
 void Form1::showStatusNote(const QString& text)
 {
-    constexpr int kNoteMilliseconds = 15000;
-    statusBar()->showMessage(text, kNoteMilliseconds);
+    status_->showNote(text);
 }
 
 void Form1::setSaveCommandsEnabled(bool enabled)

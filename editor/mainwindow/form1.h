@@ -30,7 +30,6 @@ class TimelineCommands;
 class Reports;
 class PlatformServices;
 class QComboBox;
-class QLabel;
 class QMenu;
 class QProgressBar;
 class QScrollArea;
@@ -38,6 +37,7 @@ class QSplitter;
 class QToolBar;
 class QTreeView;
 class RecoveryJournal;
+class WindowStatusBar;
 class WorkRecovery;
 
 class Form1 : public QMainWindow, public DocumentView
@@ -115,24 +115,13 @@ private:
     void layOutSurface(QWidget* panelSurface);
     void createShortcuts();
     void orderTabStops();
-    void createSortMenu(QMenu* view);
-    void showSortChoices();
     void showWhetherListDiffers();
-    void showEventCount();
-    void saveWindowGeometry();
-    bool storedFrameMeetsAScreen();
-    void fitIntoScreen();
-    void createMenus();
-    void createPopUpMenu();
-    void createStatusBar();
     void createCommands();
     void showScanRunning(bool running);
-    void createUndoEntries(QMenu* edit);
     void showUndoSteps();
     void showFindBarOpen(bool open);
     void routeCommands();
     QAction* action(const char* name) const;
-    QAction* addMenuEntry(QMenu* menu, const char* name, const QString& caption);
     double logicalDpi() const;
 
     PlatformServices& platform_;
@@ -163,7 +152,5 @@ private:
     QWidget* surface_ = nullptr;
     QSplitter* splitter_ = nullptr;
     QScrollArea* panelArea_ = nullptr;
-    QLabel* statusPanel1_ = nullptr;
-    QLabel* eventCount_ = nullptr;
-    QLabel* scanCount_ = nullptr;
+    WindowStatusBar* status_ = nullptr;
 };

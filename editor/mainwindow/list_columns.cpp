@@ -125,19 +125,19 @@ double ListColumns::widestDate() const
     const QFontMetricsF metrics(view_.font());
     TextWidths widths(metrics);
     double widest = 0;
-    QStringView widestText;
+    QString widestText;
     for (const HistoryEvent& event : list_.events()) {
         for (const HistoryEvent::Field date : {HistoryEvent::StartDate, HistoryEvent::EndDate}) {
-            const QStringView text = event.field(date);
-            const double width = widths.estimate(text);
+            const DateChars text = event.date(date).displayChars();
+            const double width = widths.estimate(text.view());
             if (width > widest) {
                 widest = width;
-                widestText = text;
+                widestText = text.view().toString();
             }
         }
     }
-    return std::max({widest, metrics.horizontalAdvance(widestText.toString()),
-                     widestFourDigitYearDate(metrics)});
+    return std::max(
+        {widest, metrics.horizontalAdvance(widestText), widestFourDigitYearDate(metrics)});
 }
 
 void ListColumns::fit()

@@ -1,18 +1,16 @@
 #include "report_commands.h"
 
-#include "edit_panel.h"
-#include "event_editing.h"
+#include "pending_edit.h"
 
-ReportCommands::ReportCommands(Reports& reports, EventEditing& editing, const EditPanel& panel,
-                               EventListModel& list, QWidget* mainWindow)
-    : QObject(mainWindow), reports_(reports), editing_(editing), panel_(panel), list_(list),
-      mainWindow_(mainWindow)
+ReportCommands::ReportCommands(Reports& reports, PendingEdit& edit, EventListModel& list,
+                               QWidget* mainWindow)
+    : QObject(mainWindow), reports_(reports), edit_(edit), list_(list), mainWindow_(mainWindow)
 {}
 
 void ReportCommands::showDialog(QPointer<ReportOptionsDialog>& dialog,
                                 ReportOptionsDialog::Kind kind)
 {
-    if (panel_.isLocked() || !editing_.PendingEditPrompt())
+    if (edit_.isLocked() || !edit_.PendingEditPrompt())
         return;
     // An open dialog is only brought to the front; it is not loaded again.
     if (!dialog) {
@@ -41,14 +39,14 @@ void ReportCommands::mnuViewPrint_Click()
 
 void ReportCommands::mnuPrint_Click()
 {
-    if (panel_.isLocked() || !editing_.PendingEditPrompt())
+    if (edit_.isLocked() || !edit_.PendingEditPrompt())
         return;
     reports_.WriteDetailedReport(QStringLiteral("print"));
 }
 
 void ReportCommands::mnuPrintSelectedEvent_Click()
 {
-    if (panel_.isLocked())
+    if (edit_.isLocked())
         return;
     reports_.WriteSelectedEventReport(QStringLiteral("print"));
 }

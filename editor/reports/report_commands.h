@@ -8,15 +8,14 @@
 #include <QObject>
 #include <QPointer>
 
-class EventEditing;
+class PendingEdit;
 
 class ReportCommands : public QObject
 {
     Q_OBJECT
 
 public:
-    ReportCommands(Reports& reports, EventEditing& editing, const EditPanel& panel,
-                   EventListModel& list, QWidget* mainWindow);
+    ReportCommands(Reports& reports, PendingEdit& edit, EventListModel& list, QWidget* mainWindow);
 
     void mnuDetailed_Click();  // "Simple..."
     void mnuViewPrint_Click(); // "Detailed..."
@@ -30,8 +29,7 @@ private:
     void showDialog(QPointer<ReportOptionsDialog>& dialog, ReportOptionsDialog::Kind kind);
 
     Reports& reports_;
-    EventEditing& editing_;
-    const EditPanel& panel_;
+    PendingEdit& edit_;
     EventListModel& list_;
     QWidget* mainWindow_;
     QPointer<ReportOptionsDialog> simpleDialog_;

@@ -2,10 +2,11 @@
 
 #include "document_state.h"
 #include "document_view.h"
-#include "edit_panel.h"
 #include "event_list_model.h"
 #include "locale_reading.h"
+#include "pending_edit.h"
 #include "platform_services.h"
+#include "store_edit_panel.h"
 
 #include <QFileInfo>
 
@@ -14,9 +15,9 @@ const std::vector<int> kSixColumnWidths = {20, 10, 10, 20, 20, 20};
 const std::vector<int> kSimpleColumnWidths = {30, 20, 20, 30};
 } // namespace
 
-Reports::Reports(const EventListModel& list, const EditPanel& panel, const DocumentState& state,
+Reports::Reports(const EventListModel& list, const PendingEdit& edit, const DocumentState& state,
                  DocumentView& view, PlatformServices& platform)
-    : list_(list), panel_(panel), state_(state), view_(view), platform_(platform)
+    : list_(list), edit_(edit), state_(state), view_(view), platform_(platform)
 {}
 
 ReportContent Reports::contentWithColumns(const std::vector<int>& widths) const
@@ -95,7 +96,7 @@ void Reports::WriteSimpleReport(const QString& action)
 void Reports::WriteSelectedEventReport(const QString& action)
 {
     ReportContent content = contentWithColumns(kSixColumnWidths);
-    const EditPanelTexts texts = panel_.texts();
+    const EditPanelTexts texts = edit_.panelTexts();
     content.rows.push_back(
         {texts.title, texts.startDate, texts.endDate, texts.place, texts.notes, texts.source});
     write(QStringLiteral("specreport.htm"), QStringLiteral("Selected Event Report"), content,

@@ -6,15 +6,15 @@
 #include "report_page.h"
 
 class DocumentView;
-class EditPanel;
 class EventListModel;
+class PendingEdit;
 class PlatformServices;
 struct DocumentState;
 
 class Reports
 {
 public:
-    Reports(const EventListModel& list, const EditPanel& panel, const DocumentState& state,
+    Reports(const EventListModel& list, const PendingEdit& edit, const DocumentState& state,
             DocumentView& view, PlatformServices& platform);
 
     void WriteDetailedReport(const QString& action);
@@ -30,7 +30,7 @@ private:
     void show(const QString& path, const QString& jobName);
 
     const EventListModel& list_;
-    const EditPanel& panel_;
+    const PendingEdit& edit_;
     const DocumentState& state_;
     DocumentView& view_;
     PlatformServices& platform_;

@@ -99,9 +99,7 @@ DateExtent periodAround(DayNumber day, DatePrecision precision)
 
 std::optional<StoredDate> timelineDateOf(const HistoryEvent& event, HistoryEvent::Field dateField)
 {
-    if (const auto typed = event.typedDate(dateField))
-        return typed;
-    return ReadDateText(event.field(dateField));
+    return event.date(dateField).numbers();
 }
 
 EventSpan spanOf(const std::optional<StoredDate>& start, const std::optional<StoredDate>& end)

@@ -274,24 +274,26 @@ QStringList randomTexts(std::size_t count, const QStringList& pieces, std::mt199
 }
 
 // The rows' order after a sort, by the number each row was given in its source column.
-std::vector<int> orderAfterSort(const QStringList& texts, HistoryEvent::Field field,
+std::vector<int> orderAfterSort(std::vector<HistoryEvent> rows, int sortColumn,
                                 Qt::SortOrder direction)
 {
     EventListModel list;
-    std::vector<HistoryEvent> rows;
-    for (qsizetype row = 0; row < texts.size(); ++row) {
-        HistoryEvent::Texts fields{};
-        const QString number = QString::number(row);
-        fields[field] = texts[row];
-        fields[HistoryEvent::Source] = number;
-        rows.emplace_back(fields);
-    }
     list.appendEvents(std::move(rows));
-    list.sortBy(field == HistoryEvent::Title ? SubItem::Title : SubItem::SortKey, direction);
+    list.sortBy(sortColumn, direction);
     std::vector<int> order;
     for (const HistoryEvent& row : list.events())
         order.push_back(row.field(HistoryEvent::Source).toInt());
     return order;
+}
+
+std::vector<int> orderAfterSort(const QStringList& titles, Qt::SortOrder direction)
+{
+    std::vector<HistoryEvent> rows;
+    for (qsizetype row = 0; row < titles.size(); ++row) {
+        const QString number = QString::number(row);
+        rows.emplace_back(HistoryEvent::Texts{titles[row], {}, {}, number, {}});
+    }
+    return orderAfterSort(std::move(rows), SubItem::Title, direction);
 }
 
 template <typename Less>
@@ -330,33 +332,45 @@ TEST(EventListModelOrder, TextColumnsFollowTheCollatorAndAStableSortInEveryLocal
             const auto expected = stableOrderOf(texts.size(), direction, [&](int a, int b) {
                 return keys[a].compare(keys[b]) < 0;
             });
-            EXPECT_TRUE(orderAfterSort(texts, HistoryEvent::Title, direction) == expected)
+            EXPECT_TRUE(orderAfterSort(texts, direction) == expected)
                 << localeName.toStdString() << ' ' << direction;
         }
     }
 }
 
+// Random start dates of every form a file holds, many of them equal or sharing a key.
+std::vector<EventDate> randomStartDates(std::size_t count, std::mt19937& random)
+{
+    const int years[] = {0, 1, 44, 98, 99, 100, 850, 999, 1000, 1850, 9998, 9999, 10000, 123456};
+    std::vector<EventDate> dates;
+    while (dates.size() < count) {
+        const int year = years[random() % std::size(years)] + static_cast<int>(random() % 3);
+        const int month = static_cast<int>(random() % 13);
+        const int day = month == 0 ? 0 : static_cast<int>(random() % 29);
+        dates.push_back(EventDate::fromStored({}, year, month, day));
+    }
+    return dates;
+}
+
 TEST(EventListModelOrder, TheHiddenKeyColumnFollowsItsCharactersAndAStableSort)
 {
-    const QStringList pieces{u"0"_s, u"1"_s, u"9"_s, u"18500615"_s, u"-"_s, u"00003000"_s};
     std::mt19937 random(1850);
-    const QStringList longKeys = randomTexts(kOrderRows, pieces, random);
-    // Keys of at most 16 characters are ordered as numbers; one longer key, or one beyond
-    // ASCII, sends the whole column back to comparing characters.
-    QStringList shortKeys;
-    for (const QString& key : longKeys)
-        shortKeys.append(key.left(16));
-    QStringList shortKeysAndAccent = shortKeys;
-    shortKeysAndAccent[7] = u"1850é"_s;
-    for (const QStringList& keys : {longKeys, shortKeys, shortKeysAndAccent}) {
-        for (const QString& localeName : {u"C"_s, u"sv_SE"_s}) {
-            const ScopedLocale locale(localeName);
-            for (const Qt::SortOrder direction : kDirections) {
-                const auto expected = stableOrderOf(
-                    keys.size(), direction, [&](int a, int b) { return keys[a] < keys[b]; });
-                EXPECT_TRUE(orderAfterSort(keys, HistoryEvent::SortKey, direction) == expected)
-                    << localeName.toStdString() << ' ' << direction << ' ' << keys[7].toStdString();
+    const std::vector<EventDate> dates = randomStartDates(kOrderRows, random);
+    QStringList keys;
+    for (const EventDate& date : dates)
+        keys.append(date.sortKey());
+    for (const QString& localeName : {u"C"_s, u"sv_SE"_s}) {
+        const ScopedLocale locale(localeName);
+        for (const Qt::SortOrder direction : kDirections) {
+            std::vector<HistoryEvent> rows;
+            for (std::size_t row = 0; row < dates.size(); ++row) {
+                const QString number = QString::number(row);
+                rows.emplace_back(HistoryEvent::Texts{u"", u"", u"", number, u""}, dates[row]);
             }
+            const auto expected = stableOrderOf(keys.size(), direction,
+                                                [&](int a, int b) { return keys[a] < keys[b]; });
+            EXPECT_TRUE(orderAfterSort(std::move(rows), SubItem::SortKey, direction) == expected)
+                << localeName.toStdString() << ' ' << direction;
         }
     }
 }

@@ -153,21 +153,14 @@ TEST_F(SavedDatesTest, EachDateTextIsWrittenWithThePartsItNames)
         expectSavedAndReadBack(date);
 }
 
-// A list can hold no such date through the panel; should one get in, the file stays as it was
-// rather than take another date.
-TEST_F(SavedDatesTest, ADateThatCannotBeStoredAsItReadsLeavesTheFileAsItWas)
+// A date that cannot be stored as it reads, a day number beyond 32 bits among them, is no date
+// value at all: no list can hold one, and no save can write another date in its place.
+TEST_F(SavedDatesTest, ADateThatCannotBeStoredAsItReadsIsNoDate)
 {
-    for (const QString& text : {u"6/15/1850"_s, u"-44"_s, u"1.5"_s, u"about 1850"_s}) {
-        SCOPED_TRACE(text.toStdString());
-        const ScopedLocale locale(u"en_GB"_s);
-        list.removeAllRows();
-        appendEvents({{.title = u"event"_s, .startDate = text}});
-        platform.messages.clear();
-        EXPECT_FALSE(SaveHistoryFile(document, pathOf("date.hst")));
-        EXPECT_EQ(platform.messageTexts(),
-                  QStringList{u"Error: could not save "_s + pathOf("date.hst")});
-        EXPECT_FALSE(std::filesystem::exists(folder.file("date.hst")));
-    }
+    const ScopedLocale locale(u"en_GB"_s);
+    for (const QString& text : {u"6/15/1850"_s, u"-44"_s, u"1.5"_s, u"about 1850"_s,
+                                u"99999999999"_s, u"15 Jun 99999999999"_s})
+        EXPECT_EQ(EventDate::fromText(text), std::nullopt) << text.toStdString();
 }
 
 // The edit panel accepts these (the locale reads them) and keeps them as typed, blanks included.
@@ -275,29 +268,6 @@ TEST_F(SaveHistoryFileTest, AFileThatCannotBeCreatedChangesNothing)
     EXPECT_EQ(platform.waitPointerShown, 0);
     expectFlagsKept();
     expectNoWritingSessionOpen();
-}
-
-TEST_F(SaveHistoryFileTest, ADateNumberBeyond32BitsLeavesThePreviousFileAsItWas)
-{
-    const Bytes previous = writePreviousFile("events.hst");
-    const QString path = pathOf("events.hst");
-    for (const TypedEvent& event :
-         {TypedEvent{.title = u"Big start"_s, .startDate = u"99999999999"_s},
-          TypedEvent{.title = u"Big end"_s, .endDate = u"15 Jun 99999999999"_s}}) {
-        SCOPED_TRACE(event.title.toStdString());
-        list.removeAllRows();
-        appendEvents({{.title = u"Fine"_s, .startDate = u"1850"_s}, event});
-        platform.messages.clear();
-
-        EXPECT_FALSE(SaveHistoryFile(document, path));
-
-        EXPECT_EQ(platform.messageTexts(), couldNotSave(path));
-        EXPECT_EQ(readBytes(folder.file("events.hst")), previous);
-        EXPECT_TRUE(view.untouched());
-        EXPECT_EQ(platform.waitPointerShown, 0);
-        expectFlagsKept();
-        expectNoWritingSessionOpen();
-    }
 }
 
 TEST_F(SaveHistoryFileTest, AWriteErrorLeavesThePreviousFileTheFlagsAndNoSessionOpen)

@@ -17,8 +17,8 @@ QStringList textsOf(const HistoryEvent& event)
 TEST(StoredEventTest, ANewEventGetsTheKeyOfItsStartDate)
 {
     const HistoryEvent stored =
-        StoredEvent({}, {u"Battle"_s, u"15 Jun 1850"_s, u"16 Jun 1850"_s, u"York"_s,
-                         u"first\r\nsecond"_s, u"Annals"_s, u"tag"_s});
+        StoredEvent({}, TypedEvent{u"Battle"_s, u"15 Jun 1850"_s, u"16 Jun 1850"_s, u"York"_s,
+                                   u"first\r\nsecond"_s, u"Annals"_s, u"tag"_s});
     EXPECT_EQ(textsOf(stored),
               (QStringList{u"Battle"_s, u"15 Jun 1850"_s, u"16 Jun 1850"_s, u"York"_s,
                            u"first\r\nsecond"_s, u"Annals"_s, u"000018500615"_s, u"tag"_s}));
@@ -34,10 +34,11 @@ TEST(StoredEventTest, EveryTextLosesItsOuterBlanks)
         {u"\tTabbed\t"_s, u"\tTabbed\t"_s},
     };
     for (const auto& [typed, stored] : titles) {
-        EXPECT_EQ(textsOf(StoredEvent({}, {typed, u" 15 Jun 1850 "_s, u"1851 "_s, u"York   "_s,
-                                           u"  indented\r\n"_s, u" Annals "_s, u" tag "_s})),
-                  (QStringList{stored, u"15 Jun 1850"_s, u"1851"_s, u"York"_s, u"indented\r\n"_s,
-                               u"Annals"_s, u"000018500615"_s, u"tag"_s}))
+        EXPECT_EQ(
+            textsOf(StoredEvent({}, TypedEvent{typed, u" 15 Jun 1850 "_s, u"1851 "_s, u"York   "_s,
+                                               u"  indented\r\n"_s, u" Annals "_s, u" tag "_s})),
+            (QStringList{stored, u"15 Jun 1850"_s, u"1851"_s, u"York"_s, u"indented\r\n"_s,
+                         u"Annals"_s, u"000018500615"_s, u"tag"_s}))
             << '"' << typed.toStdString() << '"';
     }
 }
@@ -49,47 +50,42 @@ TEST(StoredEventTest, AnEmptyStartDateGetsTheKeyAfterEveryDate)
 }
 
 // A changed event keeps what its file held beside the texts, and each date the file stored
-// while its text stays the one loaded with it.
+// while the date accepted for it names the same parts.
 TEST(StoredEventTest, AChangedEventKeepsItsFileBytesAndTheDatesWhoseTextsStay)
 {
     EventFileBytes bytes;
-    bytes.startDate = {100, 0, 1};
-    bytes.endDate = {200, 0, 2};
-    bytes.startDateStored = bytes.endDateStored = true;
     bytes.afterPlace = {1, 2, 3, 4, 5, 6, 7, 8};
-    const HistoryEvent loaded(
-        HistoryEvent::Texts{u"Old", u"1 Jan 1900", u"2 Jan 1900", u"", u"", u"", u"19000101", u""},
-        bytes);
+    const RawDate startBytes{100, 0, 1};
+    const HistoryEvent loaded(HistoryEvent::Texts{u"Old", u"", u"", u"", u""},
+                              EventDate::fromStored(startBytes, 1900, 1, 1),
+                              EventDate::fromStored({200, 0, 2}, 1900, 1, 2), bytes);
     const HistoryEvent changed =
-        StoredEvent(loaded, {u"New"_s, u"1 Jan 1900"_s, u"3 Jan 1900"_s, u""_s, u""_s, u""_s});
+        StoredEvent(loaded, TypedEvent{u"New"_s, u"1 Jan 1900"_s, u"3 Jan 1900"_s});
     EXPECT_EQ(changed.text(HistoryEvent::Title), u"New"_s);
-    EXPECT_EQ(changed.storedDate(HistoryEvent::StartDate), bytes.startDate);
-    EXPECT_EQ(changed.storedDate(HistoryEvent::EndDate), std::nullopt);
-    EXPECT_EQ(changed.typedDate(HistoryEvent::EndDate), (StoredDate{1900, 1, 3}));
+    EXPECT_EQ(changed.date(HistoryEvent::StartDate).storedBytes(), startBytes);
+    EXPECT_EQ(changed.date(HistoryEvent::EndDate).storedBytes(), std::nullopt);
+    EXPECT_EQ(changed.date(HistoryEvent::EndDate).numbers(), (StoredDate{1900, 1, 3}));
     EXPECT_EQ(changed.fileBytes().afterPlace, bytes.afterPlace);
 }
 
-// Saving writes the numbers an accepted date was read as, so they must be the text's until the
-// text changes by another way.
-TEST(StoredEventTest, AnAcceptedDateKeepsTheNumbersItReadsAsWhileItsTextStays)
+// Saving writes the parts an accepted date was read as, so the event keeps exactly those, while
+// its other texts change.
+TEST(StoredEventTest, AnAcceptedDateKeepsThePartsItReadsAsWhileItsTextStays)
 {
-    HistoryEvent event =
-        StoredEvent({}, {u"Siege"_s, u"Jun 1850"_s, u""_s, u"York"_s, u""_s, u""_s});
-    EXPECT_EQ(event.typedDate(HistoryEvent::StartDate), (StoredDate{1850, 6, 0}));
-    EXPECT_EQ(event.typedDate(HistoryEvent::EndDate), (StoredDate{}));
+    HistoryEvent event = StoredEvent({}, TypedEvent{u"Siege"_s, u"Jun 1850"_s, u""_s, u"York"_s});
+    EXPECT_EQ(event.date(HistoryEvent::StartDate).numbers(), (StoredDate{1850, 6, 0}));
+    EXPECT_EQ(event.date(HistoryEvent::EndDate).numbers(), (StoredDate{}));
     event.setText(HistoryEvent::Place, u"Yorke");
-    EXPECT_EQ(event.typedDate(HistoryEvent::StartDate), (StoredDate{1850, 6, 0}));
-    event.setText(HistoryEvent::StartDate, u"1851");
-    EXPECT_EQ(event.typedDate(HistoryEvent::StartDate), std::nullopt);
+    EXPECT_EQ(event.date(HistoryEvent::StartDate).numbers(), (StoredDate{1850, 6, 0}));
+    EXPECT_EQ(event.date(HistoryEvent::StartDate).origin(), EventDate::Origin::Typed);
 
-    // Every form of date keeps its numbers exactly; a year too large to keep leaves its text for
-    // a save to read.
+    // Every form of date keeps its parts exactly, years beyond 40000 included.
     for (const QString& text : {u"15 Jun 1850"_s, u"Jun 1850"_s, u"1850"_s, u"15 Jun"_s, u"Jun"_s,
                                 u"44"_s, u""_s, u"31 Dec 40000"_s, u"1 Jan 40001"_s}) {
-        const HistoryEvent typed = StoredEvent({}, {u"Siege"_s, text, text, u""_s, u""_s, u""_s});
-        const auto expected = text.endsWith(u"40001") ? std::nullopt : ReadDateText(text);
-        EXPECT_EQ(typed.typedDate(HistoryEvent::StartDate), expected) << text.toStdString();
-        EXPECT_EQ(typed.typedDate(HistoryEvent::EndDate), expected) << text.toStdString();
+        const HistoryEvent typed = StoredEvent({}, TypedEvent{u"Siege"_s, text, text});
+        const auto expected = ReadDateText(text);
+        EXPECT_EQ(typed.date(HistoryEvent::StartDate).numbers(), expected) << text.toStdString();
+        EXPECT_EQ(typed.date(HistoryEvent::EndDate).numbers(), expected) << text.toStdString();
     }
 }
 

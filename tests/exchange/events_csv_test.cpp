@@ -51,9 +51,9 @@ QStringList refusalsOf(const CsvImport& imported)
 
 TEST(CsvExport, WritesAHeaderAndQuotesOnlyWhatNeedsIt)
 {
-    const HistoryEvent event(HistoryEvent::Texts{u"Treaty, \"first\""_s, u"15 Jun 1850"_s, u""_s,
-                                                 u"Köln"_s, u"one\r\ntwo"_s, u"src"_s,
-                                                 u"18500615"_s, u"tag"_s});
+    const HistoryEvent event(
+        HistoryEvent::Texts{u"Treaty, \"first\""_s, u"Köln"_s, u"one\r\ntwo"_s, u"src"_s, u"tag"_s},
+        *EventDate::fromText(u"15 Jun 1850"));
     EXPECT_EQ(EventsToCsv({event}),
               "\xEF\xBB\xBF"
               "Title,Start Date,End Date,Place,Notes,Source,Sub Tag\r\n"
@@ -437,7 +437,7 @@ void expectStoredAsAcceptStores(const CsvImport& imported, const std::vector<Typ
                 << "event " << index << " field " << field;
         }
         for (const auto date : {HistoryEvent::StartDate, HistoryEvent::EndDate})
-            EXPECT_EQ(read.typedDate(date), stored.typedDate(date)) << "event " << index;
+            EXPECT_EQ(read.date(date), stored.date(date)) << "event " << index;
     }
 }
 

@@ -64,17 +64,12 @@ testing::AssertionResult sameContents(const ListContents& actual, const ListCont
 HistoryEvent richEvent(int seed)
 {
     EventFileBytes stored;
-    stored.startDate = {seed * 1000, 2, 3};
-    stored.startDateStored = true;
-    stored.endDate = {-seed, 255, 0};
     stored.afterPlace = {1, 2, 3, 4, 5, 6, 7, static_cast<unsigned char>(seed)};
     stored.afterNote = {9, 8, 7, static_cast<unsigned char>(seed)};
-    HistoryEvent event(HistoryEvent::Texts{u"Łódź %1"_s.arg(seed), u"15 Jun 1850"_s, u""_s,
-                                           u"Kraków"_s, u"notes\r\nover lines"_s, u"€ source"_s,
-                                           u"18500615"_s, u"tag"_s},
-                       stored);
-    event.setDate(HistoryEvent::EndDate, u"Jul 1851"_s, {1851, 7, 0});
-    return event;
+    return HistoryEvent(HistoryEvent::Texts{u"Łódź %1"_s.arg(seed), u"Kraków"_s,
+                                            u"notes\r\nover lines"_s, u"€ source"_s, u"tag"_s},
+                        EventDate::fromStored({seed * 1000, 2, 3}, 1850, 6, 15),
+                        typedDate(u"Jul 1851"_s), stored);
 }
 
 JournalBase sampleBase()
@@ -688,9 +683,10 @@ TEST_F(RecoveryTest, ALongRunStaysNearTheSizeOfItsList)
     qint64 largest = 0;
     for (int step = 0; step < 300; ++step) {
         const int position = 1 + step % 2;
-        EditPanelTexts texts = rowTexts(position);
-        texts.title = u"%1 %2"_s.arg(step).arg(padding);
-        form.listUndo().acceptEdit(position, texts);
+        const EditPanelTexts texts = rowTexts(position);
+        EventEntry entry{texts, typedDate(texts.startDate), typedDate(texts.endDate)};
+        entry.title = u"%1 %2"_s.arg(step).arg(padding);
+        form.listUndo().acceptEdit(position, entry);
         largest = std::max(largest, QFileInfo(form.journal().path()).size());
     }
     // The list's events take some 600 bytes in all.

@@ -10,7 +10,7 @@
 #include <QUndoStack>
 #include <vector>
 
-struct EditPanelTexts;
+struct EventEntry;
 
 // What the steps share. A step put back exactly as it was only while nothing but the steps has
 // re-sorted the list since; after a re-sort of the user's own (a heading click) an event comes
@@ -42,7 +42,7 @@ public:
     // is -1, and sorts the list, as Accept does: one step, "Change Event" or "Add Event". Texts
     // that change nothing make no step. Returns the event's position after the sort, or -1 when
     // the position names no event.
-    int acceptEdit(int position, const EditPanelTexts& texts);
+    int acceptEdit(int position, const EventEntry& entry);
     void deleteEvent(int position);
     // Adds the events to the list and sorts it, as one step.
     void importEvents(std::vector<HistoryEvent> events);

@@ -270,14 +270,14 @@ template <typename Step> int ListUndo::takeStep(ListStepRecord record, Step step
     return record.shownPosition;
 }
 
-int ListUndo::acceptEdit(int position, const EditPanelTexts& texts)
+int ListUndo::acceptEdit(int position, const EventEntry& entry)
 {
     const EventListModel& list = context_.list;
     if (position == -1)
-        return acceptEvent(position, StoredEvent({}, texts));
+        return acceptEvent(position, StoredEvent({}, entry));
     if (!list.isValidPosition(position))
         return -1;
-    HistoryEvent changed = StoredEvent(list.eventAt(position), texts);
+    HistoryEvent changed = StoredEvent(list.eventAt(position), entry);
     if (changed.sameContentAs(list.eventAt(position)))
         return position; // nothing to store, nor to sort
     return acceptEvent(position, std::move(changed));
