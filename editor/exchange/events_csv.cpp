@@ -72,10 +72,12 @@ QStringList CsvColumnHeadings()
 
 QByteArray EventsToCsv(const std::vector<HistoryEvent>& events)
 {
-    // Room for the texts, their separators and line ends, and a few quotes.
+    // Room for the texts, the two dates ("30 Sep 9999" at most, but for rare years), their
+    // separators and line ends, and a few quotes.
+    constexpr qsizetype kDatesRoom = 2 * 11;
     qsizetype size = 0;
     for (const HistoryEvent& event : events)
-        size += event.textCapacity() + 16;
+        size += event.textCapacity() + kDatesRoom + 16;
     QString csv;
     csv.reserve(size + size / 16);
     std::array<QString, kColumns.size()> headings;

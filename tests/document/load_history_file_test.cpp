@@ -143,7 +143,7 @@ TEST_F(LoadHistoryFileTest, ALoadedListHoldsTwoBytesPerByteOfItsTexts)
     qsizetype textBytes = 0;
     for (const HistoryEvent& event : list.events()) {
         heldBytes += event.textCapacity() * static_cast<qsizetype>(sizeof(QChar));
-        for (int field = 0; field < HistoryEvent::FieldCount; ++field)
+        for (int field = 0; field < HistoryEvent::kTextFieldCount; ++field)
             textBytes +=
                 CodePage::fromUnicode(event.field(static_cast<HistoryEvent::Field>(field))).size();
     }
