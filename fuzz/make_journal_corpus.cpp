@@ -8,16 +8,23 @@
 
 namespace {
 
-HistoryEvent event(const QString& title, bool storedDates)
+// An event as a file gave it (its dates as stored, a place stored with outer blanks, an empty
+// note record), or as the editor made it.
+HistoryEvent event(const QString& title, bool fromFile)
 {
     EventFileBytes stored;
     stored.afterPlace = {1, 2, 3, 4, 5, 6, 7, 8};
-    const EventDate start = storedDates ? EventDate::fromStored({18263, 0, 0}, 1950, 1, 1)
-                                        : EventDate::typedAs({1950, 1, 1});
-    return HistoryEvent(HistoryEvent::Texts{title, QStringLiteral("Dublin"),
-                                            QStringLiteral("notes"), QStringLiteral("source"),
-                                            QStringLiteral("tag")},
-                        start, EventDate(), stored);
+    HistoryEvent::StoredTexts storedTexts;
+    if (fromFile) {
+        stored.storedTexts = 1 << HistoryEvent::Place;
+        stored.emptyNote = true;
+        storedTexts[HistoryEvent::Place] = "  Dublin ";
+    }
+    const EventDate start = fromFile ? EventDate::fromStored({18263, 0, 0}, 1950, 1, 1)
+                                     : EventDate::typedAs({1950, 1, 1});
+    return HistoryEvent(
+        HistoryEvent::Texts{title, QStringLiteral("Dublin"), QString(), QString(), QString()},
+        start, EventDate(), stored, storedTexts);
 }
 
 bool write(const QString& folder, const char* name, const QByteArray& bytes)

@@ -47,9 +47,6 @@ struct ListStepRecord
     int shownPosition = -1;
 };
 
-// Whether two events are the same in every text and every stored byte.
-bool sameEvent(const HistoryEvent& one, const HistoryEvent& other);
-
 class ListStepObserver
 {
 public:

@@ -379,7 +379,7 @@ bool ListUndo::findsItsEvent(const ListStepRecord& step) const
     if (step.position == -1)
         return !step.before;
     return list.isValidPosition(step.position) && step.before &&
-           sameEvent(list.eventAt(step.position), *step.before);
+           list.eventAt(step.position).sameContentAs(*step.before);
 }
 
 bool ListUndo::replay(const ListStepRecord& step)

@@ -20,11 +20,15 @@ constexpr qsizetype kMinEventBytes = 8 * 4 + 2 * 6 + 8 + 4 + 1;
 constexpr std::array<HistoryEvent::Field, 8> kJournalFields = {
     HistoryEvent::Title, HistoryEvent::StartDate, HistoryEvent::EndDate, HistoryEvent::Place,
     HistoryEvent::Notes, HistoryEvent::Source,    HistoryEvent::SortKey, HistoryEvent::SubTag};
-// The flags byte: which date has its file's bytes, and which has its parts written.
+// The flags byte: which date has its file's bytes, which has its parts written, whether bytes
+// its file stored for some texts follow, and whether the file held an empty note record.
 constexpr quint8 kStartStored = 1;
 constexpr quint8 kEndStored = 2;
 constexpr quint8 kStartParts = 4;
 constexpr quint8 kEndParts = 8;
+constexpr quint8 kStoredTexts = 16;
+constexpr quint8 kEmptyNote = 32;
+constexpr quint8 kAllFlags = 63;
 
 constexpr std::array<quint32, 256> crcTable()
 {
@@ -129,11 +133,19 @@ public:
         raw(QByteArrayView(reinterpret_cast<const char*>(stored.afterNote.data()),
                            stored.afterNote.size()));
         u8((start.storedBytes() ? kStartStored : 0) | (end.storedBytes() ? kEndStored : 0) |
-           kStartParts | kEndParts);
+           kStartParts | kEndParts | (stored.storedTexts != 0 ? kStoredTexts : 0) |
+           (stored.emptyNote ? kEmptyNote : 0));
         for (const EventDate& each : {start, end}) {
             i32(each.year());
             i32(each.month());
             i32(each.day());
+        }
+        if (stored.storedTexts == 0)
+            return;
+        u8(stored.storedTexts);
+        for (int field = 0; field < HistoryEvent::kTextFieldCount; ++field) {
+            if (const auto bytes = event.storedText(static_cast<HistoryEvent::Field>(field)))
+                block(*bytes);
         }
     }
     void events(const std::vector<HistoryEvent>& events)
@@ -224,8 +236,9 @@ public:
         fill(stored.afterPlace);
         fill(stored.afterNote);
         const quint8 flags = u8();
-        if (flags > 15)
+        if (flags > kAllFlags)
             fail();
+        stored.emptyNote = flags & kEmptyNote;
         const auto textOf = [&texts](HistoryEvent::Field field) -> const QString& {
             return texts[std::find(kJournalFields.begin(), kJournalFields.end(), field) -
                          kJournalFields.begin()];
@@ -234,10 +247,12 @@ public:
                                        textOf(HistoryEvent::StartDate));
         const EventDate end =
             dateOf(flags & kEndStored, endBytes, flags & kEndParts, textOf(HistoryEvent::EndDate));
+        const HistoryEvent::StoredTexts storedTexts =
+            (flags & kStoredTexts) ? this->storedTexts(stored) : HistoryEvent::StoredTexts{};
         return HistoryEvent({textOf(HistoryEvent::Title), textOf(HistoryEvent::Place),
                              textOf(HistoryEvent::Notes), textOf(HistoryEvent::Source),
                              textOf(HistoryEvent::SubTag)},
-                            start, end, stored);
+                            start, end, stored, storedTexts);
     }
     std::vector<HistoryEvent> events()
     {
@@ -255,6 +270,19 @@ public:
     }
 
 private:
+    // The bytes a file stored for the texts marked in the next byte, each as a block.
+    HistoryEvent::StoredTexts storedTexts(EventFileBytes& stored)
+    {
+        stored.storedTexts = u8();
+        if (stored.storedTexts == 0 || stored.storedTexts >> HistoryEvent::kTextFieldCount != 0)
+            fail();
+        HistoryEvent::StoredTexts texts;
+        for (int field = 0; field < HistoryEvent::kTextFieldCount; ++field) {
+            if (stored.textStored(field))
+                texts[field] = bytes();
+        }
+        return texts;
+    }
     // A date's parts as written. A journal from before every date had its parts written gives
     // some dates only their display texts, which are read back.
     EventDate dateOf(bool stored, const RawDate& bytes, bool hasParts, const QString& shown)

@@ -43,7 +43,7 @@ testing::AssertionResult sameEvents(const std::vector<HistoryEvent>& actual,
         return testing::AssertionFailure()
                << actual.size() << " events where " << expected.size() << " were expected";
     for (std::size_t row = 0; row < actual.size(); ++row) {
-        if (!sameEvent(actual[row], expected[row]))
+        if (!actual[row].sameContentAs(expected[row]))
             return testing::AssertionFailure()
                    << "row " << row + 1 << " is \""
                    << actual[row].text(HistoryEvent::Title).toStdString() << "\", not \""
@@ -60,16 +60,22 @@ testing::AssertionResult sameContents(const ListContents& actual, const ListCont
 }
 
 // An event with every part a journal must keep: texts beyond Latin-1, dates as a file stored
-// them, dates typed with the numbers they read as, and reserved bytes.
+// them, dates typed with the numbers they read as, reserved bytes, the bytes a file stored for a
+// text shown otherwise (outer blanks), and a note record the file held empty.
 HistoryEvent richEvent(int seed)
 {
     EventFileBytes stored;
     stored.afterPlace = {1, 2, 3, 4, 5, 6, 7, static_cast<unsigned char>(seed)};
     stored.afterNote = {9, 8, 7, static_cast<unsigned char>(seed)};
-    return HistoryEvent(HistoryEvent::Texts{u"Łódź %1"_s.arg(seed), u"Kraków"_s,
+    stored.storedTexts = 1 << HistoryEvent::Place;
+    stored.emptyNote = seed % 2 == 0;
+    const QByteArray storedPlace = "  Krakow " + QByteArray::number(seed) + "  ";
+    HistoryEvent::StoredTexts storedTexts;
+    storedTexts[HistoryEvent::Place] = storedPlace;
+    return HistoryEvent(HistoryEvent::Texts{u"Łódź %1"_s.arg(seed), u"Krakow %1"_s.arg(seed),
                                             u"notes\r\nover lines"_s, u"€ source"_s, u"tag"_s},
                         EventDate::fromStored({seed * 1000, 2, 3}, 1850, 6, 15),
-                        typedDate(u"Jul 1851"_s), stored);
+                        typedDate(u"Jul 1851"_s), stored, storedTexts);
 }
 
 JournalBase sampleBase()
@@ -131,7 +137,7 @@ bool sameStep(const ListStepRecord& actual, const ListStepRecord& expected)
     return actual.kind == expected.kind && actual.sorting == expected.sorting &&
            actual.position == expected.position && actual.shownPosition == expected.shownPosition &&
            actual.before.has_value() == expected.before.has_value() &&
-           (!actual.before || sameEvent(*actual.before, *expected.before)) &&
+           (!actual.before || actual.before->sameContentAs(*expected.before)) &&
            sameEvents(actual.events, expected.events);
 }
 
