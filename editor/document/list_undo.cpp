@@ -5,12 +5,26 @@
 #include <QUndoCommand>
 #include <algorithm>
 #include <iterator>
-#include <ranges>
 #include <unordered_set>
 
 namespace {
 
 using RowId = EventListModel::RowId;
+
+// Whether two orders of the rows are the same but for where the row `moved` stands in them.
+bool sameOrderBesides(const std::vector<RowId>& one, const std::vector<RowId>& other, RowId moved)
+{
+    auto a = one.begin();
+    auto b = other.begin();
+    for (;;) {
+        a = std::find_if(a, one.end(), [moved](RowId id) { return id != moved; });
+        b = std::find_if(b, other.end(), [moved](RowId id) { return id != moved; });
+        if (a == one.end() || b == other.end())
+            return a == one.end() && b == other.end();
+        if (*a++ != *b++)
+            return false;
+    }
+}
 
 // One step of the list. What it does runs marked as a step's, so that only the re-sorts made by
 // something else count as the user's.
@@ -66,9 +80,7 @@ public:
         ownPosition_ = list.positionOfRow(own);
         change();
         list.switchSortingOn();
-        const auto others = [own](RowId id) { return id != own; };
-        if (std::ranges::equal(order_ | std::views::filter(others),
-                               list.rowOrder() | std::views::filter(others)))
+        if (sameOrderBesides(order_, list.rowOrder(), own))
             order_ = {};
     }
 
