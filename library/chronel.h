@@ -173,12 +173,13 @@ CHRONEL_EXPORT int32_t Chronel_getBackupPath(char* buffer, int32_t size);
  * damaged: returns 1 and stores the path of the backup that holds its previous contents (as
  * Chronel_getBackupPath), 0 when there is no such backup (backups of the file that are no longer
  * needed are removed on the way), -1 when the file cannot be opened. A save still in progress in
- * another process is not taken for one cut short. */
+ * another process is not taken for one cut short. Only a backup that its owner alone can change,
+ * owned by this user or by one who may write the file, is offered: any other is left alone. */
 CHRONEL_EXPORT int32_t Chronel_findInterruptedSave(const char* path, char* backupPath,
                                                    int32_t size);
 /* Puts the previous contents kept in the backup back over the file, syncs it and removes the
- * backup. Returns 0; -4, errno telling why, when the backup is not whole, not the file's or in
- * use, or the copy fails (the backup is then kept). */
+ * backup. Returns 0; -4, errno telling why, when the backup is not whole, not the file's, not to
+ * be trusted (as above) or in use, or the copy fails (the backup is then kept). */
 CHRONEL_EXPORT int32_t Chronel_restoreInterruptedSave(const char* path, const char* backupPath);
 
 /* Kept for callers of earlier versions of the library; nothing uses it. */

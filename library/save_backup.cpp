@@ -3,6 +3,7 @@
 #include "file_ops.h"
 #include "leftovers.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
@@ -10,8 +11,10 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <memory>
 #include <optional>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace chronel {
@@ -123,6 +126,42 @@ bool holds(int fd, const struct stat& info, uint64_t size, uint64_t checksum)
            actual == checksum;
 }
 
+// Whether the user may write the file by its mode: as its owner, as a member of its group, or as
+// anyone.
+bool mayWrite(uid_t user, const struct stat& file)
+{
+    if (file.st_mode & S_IWOTH)
+        return true;
+    if (user == file.st_uid)
+        return (file.st_mode & S_IWUSR) != 0;
+    if (!(file.st_mode & S_IWGRP))
+        return false;
+    const passwd* account = ::getpwuid(user);
+    if (!account)
+        return false;
+    int count = 64;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    if (::getgrouplist(account->pw_name, account->pw_gid, groups.data(), &count) < 0) {
+        groups.resize(static_cast<std::size_t>(count));
+        if (::getgrouplist(account->pw_name, account->pw_gid, groups.data(), &count) < 0)
+            return false;
+    }
+    groups.resize(static_cast<std::size_t>(count));
+    return std::find(groups.begin(), groups.end(), file.st_gid) != groups.end();
+}
+
+// A backup is acted on only when no one but its owner can have changed it, and its owner could
+// have written the file itself anyway: this user, the file's owner, or another who may write it.
+// A backup planted by anyone else would let them write the file through a restore.
+bool isTrusted(int backup, const struct stat& file)
+{
+    struct stat info
+    {};
+    if (::fstat(backup, &info) != 0 || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return false;
+    return info.st_uid == ::geteuid() || info.st_uid == file.st_uid || mayWrite(info.st_uid, file);
+}
+
 void makeFolders(const std::string& path)
 {
     for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
@@ -215,8 +254,9 @@ bool SaveBackup::create(int target, const struct stat& targetInfo, const std::st
     header.device = static_cast<uint64_t>(targetInfo.st_dev);
     header.inode = static_cast<uint64_t>(targetInfo.st_ino);
     header.targetPath = targetPath;
-    // Whoever may read and write the file may read and write its backup, and restore it.
-    const mode_t mode = (targetInfo.st_mode & 0666) | 0600;
+    // Whoever may read the file may read its backup, and restore the file from it; only its
+    // maker may change it.
+    const mode_t mode = (targetInfo.st_mode & 0644) | 0600;
     int firstError = 0;
     for (const std::string& folder : folders) {
         if (folder.empty())
@@ -300,7 +340,7 @@ bool SaveBackup::stillNeeded(int fd)
 void SaveBackup::removeBackupsOf(const struct stat& target, const std::vector<std::string>& folders)
 {
     forEachBackup(folders, [&target](int fd, const BackupHeader& header, const FoundBackup& found) {
-        if (header.names(target) && heldByNoOne(fd, found.maker))
+        if (header.names(target) && isTrusted(fd, target) && heldByNoOne(fd, found.maker))
             ::unlink(found.path.c_str());
     });
 }
@@ -320,8 +360,8 @@ bool findInterruptedSave(const std::string& path, std::string& backupPath)
     backupPath.clear();
     forEachBackup({realFolderOf(path), backupFolder()}, [&](int fd, const BackupHeader& header,
                                                             const FoundBackup& found) {
-        // A save in progress holds its backup.
-        if (!header.names(info) || !heldByNoOne(fd, found.maker))
+        // A save in progress holds its backup; one that is not to be trusted is left alone.
+        if (!header.names(info) || !isTrusted(fd, info) || !heldByNoOne(fd, found.maker))
             return;
         if (!isWhole(fd, header) || holds(file, info, header.newSize, header.newChecksum) ||
             holds(file, info, header.oldSize, header.oldChecksum)) {
@@ -361,15 +401,17 @@ bool restoreInterruptedSave(const std::string& path, const std::string& backupPa
     } else if (const int file = openRegularFile(target, O_RDWR); file >= 0) {
         struct stat info
         {};
-        if (::fstat(file, &info) == 0 && header->names(info)) {
+        if (::fstat(file, &info) != 0 || !header->names(info)) {
+            errno = EINVAL;
+        } else if (!isTrusted(backup, info)) {
+            errno = EPERM;
+        } else {
             constexpr std::size_t kBufferSize = 256 * 1024;
             const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kBufferSize);
             restored = copyBytes(backup, static_cast<off_t>(header->dataOffset()), file, 0,
                                  header->oldSize, buffer.get(), kBufferSize, writeOverTarget) &&
                        ::ftruncate(file, static_cast<off_t>(header->oldSize)) == 0 &&
                        ::fsync(file) == 0;
-        } else {
-            errno = EINVAL;
         }
         const int error = errno;
         ::close(file);

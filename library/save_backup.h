@@ -60,8 +60,9 @@ private:
 };
 
 // A backup left by an interrupted save of the file at `path`, whose contents may therefore be
-// damaged: the newest such backup that no running save holds. Backups of the file that are no
-// longer needed are removed on the way. False when there is none.
+// damaged: the newest such backup that no running save holds, and that only its owner can
+// change, this user or one who may write the file. Backups of the file that are no longer needed
+// are removed on the way. False when there is none.
 bool findInterruptedSave(const std::string& path, std::string& backupPath);
 // Copies the backup's contents over the file and removes the backup; false, errno telling why,
 // when the backup is not whole, belongs to another file, is in use, or the copy fails.

@@ -352,6 +352,81 @@ TEST_F(SaveFaultTest, AWriteFailingDuringACopyInPlaceRestoresTheOldBytesOrNamesT
     }
 }
 
+// A backup is offered and restored from only when no one but a user who may write the file could
+// have made or changed it: one another user planted beside a file in a shared folder, with the
+// file's device and inode in its header, would otherwise rewrite the file through a restore.
+TEST_F(SaveFaultTest, BackupsThatAnotherUserCouldHavePlantedAreLeftAlone)
+{
+    const bool root = ::geteuid() == 0;
+    const std::string target = dir_.file("history.hst");
+    const std::string other = dir_.file("other name.hst");
+    struct Case
+    {
+        const char* name;
+        // Changes the backup, or the file, after the save that left the backup.
+        std::function<void(const std::string& backup)> change;
+        bool offered;
+        bool rootOnly = false;
+    };
+    const Case cases[] = {
+        {"left as the save made it", [](const std::string&) {}, true},
+        {"writable by its group", [](const std::string& backup) { ::chmod(backup.c_str(), 0660); },
+         false},
+        {"writable by anyone", [](const std::string& backup) { ::chmod(backup.c_str(), 0606); },
+         false},
+        {"owned by a user who may not write the file",
+         [](const std::string& backup) { ASSERT_EQ(::chown(backup.c_str(), kNobody, kNobody), 0); },
+         false, true},
+        {"owned by a user who may write the file",
+         [&target](const std::string& backup) {
+             ASSERT_EQ(::chown(backup.c_str(), kNobody, kNobody), 0);
+             ::chmod(target.c_str(), 0666);
+         },
+         true, true},
+    };
+    for (const Case& c : cases) {
+        if (c.rootOnly && !root)
+            continue;
+        SCOPED_TRACE(c.name);
+        fs::remove(target);
+        fs::remove(other);
+        ASSERT_EQ(writeHistoryFile(target, kPrevious), 0);
+        // Readable and writable by all: the backup still is no one's to change but its maker's.
+        ::chmod(target.c_str(), 0666);
+        fs::create_hard_link(target, other);
+        ChronelTest_failWritesOverTarget(100, true);
+        ASSERT_EQ(writeHistoryFile(target, largeList()), CHRONEL_LEFT_DAMAGED);
+        ChronelTest_stopFailing();
+        char made[PATH_MAX] = {};
+        ASSERT_GT(Chronel_getBackupPath(made, sizeof made), 0);
+        EXPECT_EQ(identityOf(made).mode, 0644u) << "only its maker may change a backup";
+        ::chmod(target.c_str(), 0644);
+        c.change(made);
+        const Bytes damaged = readBytes(target);
+
+        char found[PATH_MAX] = {};
+        EXPECT_EQ(Chronel_findInterruptedSave(target.c_str(), found, sizeof found),
+                  c.offered ? 1 : 0);
+        EXPECT_EQ(Chronel_restoreInterruptedSave(target.c_str(), made),
+                  c.offered ? 0 : CHRONEL_DAMAGED);
+        EXPECT_EQ(readBytes(target) == damaged, !c.offered);
+        EXPECT_EQ(fs::exists(made), !c.offered) << "a backup not to be trusted is left alone";
+        fs::remove(made);
+    }
+    // A backup of ours, whose header names another file beside it: not that file's.
+    fs::remove(target);
+    fs::remove(other);
+    ASSERT_EQ(writeHistoryFile(target, kPrevious), 0);
+    ASSERT_EQ(writeHistoryFile(other, kPrevious), 0);
+    fs::create_hard_link(target, dir_.file("link.hst"));
+    ChronelTest_failWritesOverTarget(100, true);
+    ASSERT_EQ(writeHistoryFile(target, largeList()), CHRONEL_LEFT_DAMAGED);
+    ChronelTest_stopFailing();
+    char found[PATH_MAX] = {};
+    EXPECT_EQ(Chronel_findInterruptedSave(other.c_str(), found, sizeof found), 0);
+    EXPECT_EQ(Chronel_findInterruptedSave(target.c_str(), found, sizeof found), 1);
+}
+
 // A file in a folder that cannot be written is saved over in place only when its previous bytes
 // can be kept elsewhere first: in the backup folder, or nowhere, and the save is refused.
 TEST_F(SaveFaultTest, ACopyInPlaceWithoutRoomForABackupIsRefused)
