@@ -68,6 +68,8 @@ public:
     void showStoredDate(QLineEdit* dateBox, const QString& text);
     // True when a box's text differs from what was last shown, whatever changed it.
     bool differsFromShown() const;
+    // What the boxes showed last, as texts() gives them.
+    const EditPanelTexts& shownTexts() const { return shown_; }
 
     // A text that a file keeps as typed, with the caption of its box. The dates are not among
     // them: a file keeps the date they read as.

@@ -175,14 +175,19 @@ void EventEditing::LoadEditFields(int index)
     panel_.Accept->setText(kAcceptChanges);
 }
 
+MessageAnswer EventEditing::askAboutPendingEdit()
+{
+    return platform_.showMessage(kAcceptChangesQuestion, MessageButtons::YesNoCancel,
+                                 MessageAnswer::Yes);
+}
+
 // Yes stores the edit, No drops it, Cancel keeps it. An edit that Accept refuses is kept as
 // Cancel would keep it, so a Yes never loses the typing.
 bool EventEditing::settlePendingEdit()
 {
     if (state_.DetailsSaved)
         return true;
-    switch (platform_.showMessage(kAcceptChangesQuestion, MessageButtons::YesNoCancel,
-                                  MessageAnswer::Yes)) {
+    switch (askAboutPendingEdit()) {
     case MessageAnswer::Yes:
         if (!Accept_Click()) {
             state_.DetailsSaved = false;
@@ -231,12 +236,22 @@ bool EventEditing::Accept_Click()
 {
     if (panel_.isLocked())
         return false;
+    const std::optional<EventEntry> entry = panelEntry();
+    if (!entry)
+        return false;
+    storeEntry(state_.SelectedIndex, *entry);
+    return true;
+}
+
+// The panel's event as Accept stores it, each date read here, once; nothing when it is refused,
+// the user told why.
+std::optional<EventEntry> EventEditing::panelEntry()
+{
     EventEntry entry{panel_.texts()};
     if (!HasTitleAndDate(entry)) {
         refuse(emptyEventMessage());
-        return false;
+        return std::nullopt;
     }
-    // Each date is read here, once; everything else about it is asked of its value.
     const std::pair<QLineEdit*, EventDate EventEntry::*> dateBoxes[] = {
         {panel_.StartDateEd, &EventEntry::start}, {panel_.EndDateEd, &EventEntry::end}};
     for (const auto& [box, date] : dateBoxes) {
@@ -244,20 +259,25 @@ bool EventEditing::Accept_Click()
         if (!read) {
             refuse(invalidDateMessage());
             box->setFocus();
-            return false;
+            return std::nullopt;
         }
         entry.*date = *read;
     }
     if (!takePlainLetters(entry))
-        return false;
+        return std::nullopt;
+    return entry;
+}
+
+void EventEditing::storeEntry(int position, const EventEntry& entry)
+{
     int stored = -1;
     {
         const QScopedValueRollback changing(changingList_, true);
-        stored = steps_.acceptEdit(state_.SelectedIndex, entry);
+        stored = steps_.acceptEdit(position, entry);
     }
     showStoredEvent(stored);
-    return true;
 }
+
 // Letters a file cannot hold give way to their plain letters, so that the list shows what a
 // save keeps. Characters without any are refused by name, and the edit stays in the panel.
 bool EventEditing::takePlainLetters(EditPanelTexts& texts)
@@ -391,22 +411,79 @@ void EventEditing::mnuRedo_Click()
     takeListStep(true);
 }
 
-// An unaccepted edit is settled first, as before every command on the list. A Yes stores it as
-// the newest step and the command ends there: what the user just kept is not taken back at once.
-// The event a step changed or put back is then shown for changing; after a step that took one
-// away the panel is empty, as after Delete.
+// An unaccepted edit is settled first, as before every command on the list: Cancel calls the
+// step off, No drops the edit. Yes keeps it without standing in the way: the step asked for is
+// taken, then what was typed is stored over the event as the step left it (as a new event when
+// the step took it away), as the newest step. The event a step changed or put back is then shown
+// for changing; after a step that took one away the panel is empty, as after Delete.
 void EventEditing::takeListStep(bool forward)
 {
     const QUndoStack& stack = steps_.stack();
     if (panel_.isLocked() || !(forward ? stack.canRedo() : stack.canUndo()))
         return;
-    const int stepsTaken = stack.index();
-    if (!PendingEditPrompt() || stack.index() != stepsTaken)
-        return;
+    panel_.EnableTextBox();
+    std::optional<TypedEdit> typed;
+    if (!state_.DetailsSaved) {
+        switch (askAboutPendingEdit()) {
+        case MessageAnswer::Yes:
+            typed = typedEdit();
+            if (!typed)
+                return;
+            break;
+        case MessageAnswer::No:
+            state_.DetailsSaved = true;
+            ClearEditFields();
+            break;
+        default:
+            return;
+        }
+    }
     int shown = -1;
     {
         const QScopedValueRollback changing(changingList_, true);
         shown = forward ? steps_.redo() : steps_.undo();
     }
-    showStoredEvent(shown);
+    if (typed)
+        storeTypedEdit(*typed);
+    else
+        showStoredEvent(shown);
+}
+
+// What the user typed in the panel, read as Accept reads it; nothing when Accept would refuse
+// it, the typing then kept in the panel.
+std::optional<EventEditing::TypedEdit> EventEditing::typedEdit()
+{
+    std::optional<EventEntry> entry = panelEntry();
+    if (!entry)
+        return std::nullopt;
+    return TypedEdit{*std::move(entry), panel_.shownTexts(), editedRow_};
+}
+
+// Each text the user changed laid over the event as the list holds it now; the others, dates
+// included, as they stand.
+void EventEditing::storeTypedEdit(const TypedEdit& typed)
+{
+    if (!typed.row.isValid()) {
+        storeEntry(-1, typed.entry);
+        return;
+    }
+    const int position = typed.row.row() + 1;
+    const HistoryEvent& event = list_.eventAt(position);
+    EventEntry merged{{list_.subItem(position, 0), list_.subItem(position, 1),
+                       list_.subItem(position, 2), list_.subItem(position, 3),
+                       list_.subItem(position, 4), list_.subItem(position, 5),
+                       list_.subItem(position, 6)},
+                      event.date(HistoryEvent::StartDate),
+                      event.date(HistoryEvent::EndDate)};
+    for (QString EditPanelTexts::*text :
+         {&EditPanelTexts::title, &EditPanelTexts::place, &EditPanelTexts::notes,
+          &EditPanelTexts::source, &EditPanelTexts::subTag}) {
+        if (typed.entry.*text != typed.shown.*text)
+            merged.*text = typed.entry.*text;
+    }
+    if (typed.entry.startDate != typed.shown.startDate)
+        merged.start = typed.entry.start;
+    if (typed.entry.endDate != typed.shown.endDate)
+        merged.end = typed.entry.end;
+    storeEntry(position, merged);
 }

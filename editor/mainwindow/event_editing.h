@@ -8,9 +8,12 @@
 #pragma once
 
 #include "pending_edit.h"
+#include "platform_services.h"
+#include "store_edit_panel.h"
 
 #include <QObject>
 #include <QPersistentModelIndex>
+#include <optional>
 
 class DocumentView;
 class EditPanel;
@@ -19,7 +22,6 @@ class EventSelectionModel;
 class ListUndo;
 class PlatformServices;
 class QAbstractItemView;
-struct EditPanelTexts;
 struct DocumentState;
 
 class EventEditing : public QObject, public PendingEdit
@@ -74,7 +76,21 @@ signals:
     void keepInView(int position);
 
 private:
+    // An edit not accepted yet, kept through an undo or redo: the entry it makes, the texts it
+    // was made over, and the row of the event it changes (none when it adds one).
+    struct TypedEdit
+    {
+        EventEntry entry;
+        EditPanelTexts shown;
+        QPersistentModelIndex row;
+    };
+
+    MessageAnswer askAboutPendingEdit();
     bool settlePendingEdit();
+    std::optional<EventEntry> panelEntry();
+    void storeEntry(int position, const EventEntry& entry);
+    std::optional<TypedEdit> typedEdit();
+    void storeTypedEdit(const TypedEdit& typed);
     bool mayShow(const QModelIndex& viewRow);
     void showCurrentEvent(const QModelIndex& viewRow);
     void editShownRow(const QModelIndex& viewRow);

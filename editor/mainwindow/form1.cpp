@@ -585,6 +585,18 @@ void Form1::showPopupMenuAtSelectedRow()
     ppUP->popup(ListView1->viewport()->mapToGlobal(place));
 }
 
+// The pop-up menu acts on the row right-clicked: it becomes the current row first, as a click
+// makes it, after the question about an unaccepted edit. False when the user kept the edit: the
+// menu then does not open. A click below the rows leaves the current row as it is.
+bool Form1::makeRowCurrentAt(const QPoint& point)
+{
+    const QPersistentModelIndex row(ListView1->indexAt(point));
+    if (!row.isValid())
+        return true;
+    ListView1->setCurrentIndex(row);
+    return ListView1->currentIndex().row() == row.row();
+}
+
 // A click on the caption reaches its box, as its access key does.
 void Form1::NotesSt_Click()
 {
@@ -602,7 +614,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
             (watched == surface_ || watched == panelArea_->widget()) &&
             !static_cast<QWidget*>(watched)->childAt(press->position().toPoint());
         if (press->button() == Qt::RightButton && (onList || onBareSurface)) {
-            ppUP->popup(press->globalPosition().toPoint());
+            if (!onList || makeRowCurrentAt(press->position().toPoint()))
+                ppUP->popup(press->globalPosition().toPoint());
             return onList;
         }
     }

@@ -90,6 +90,7 @@ public:
     void ppU_Click(int index);
     // The keyboard's way to the pop-up menu; the mouse opens it at the pointer.
     void showPopupMenuAtSelectedRow();
+    bool makeRowCurrentAt(const QPoint& point);
     void NotesSt_Click();
 
     // DocumentView

@@ -87,8 +87,11 @@ TEST_F(PopUpMenuTest, ARightClickOnTheListOrTheBareSurfaceOpensItAtThePointer)
     const QPoint onRow4 = form.ListView1->visualRect(row4).center();
     clickRow(4, Qt::RightButton);
     EXPECT_EQ(popUpPlace().topLeft(), form.ListView1->viewport()->mapToGlobal(onRow4));
-    EXPECT_EQ(selectedRow(), 2);
-    EXPECT_EQ(editState(), before);
+    // The row right-clicked is the one the menu acts on, shown as a click shows it.
+    EXPECT_EQ(selectedRow(), 4);
+    EXPECT_EQ(editState(), (EditState{4, EditModeChanging, true, false, u"Moon landing"_s,
+                                      u"Accept Changes"_s, u"Changing Event"_s}));
+    clickRow(2);
 
     QWidget* surface = form.ListView1->parentWidget()->parentWidget();
     QTest::mouseClick(surface, Qt::RightButton, {}, QPoint(2, 2));
@@ -99,6 +102,31 @@ TEST_F(PopUpMenuTest, ARightClickOnTheListOrTheBareSurfaceOpensItAtThePointer)
     const QPoint gap(2, form.panel().TitleEd->geometry().bottom() + 2);
     QTest::mouseClick(panel, Qt::RightButton, {}, gap);
     EXPECT_EQ(popUpPlace().topLeft(), panel->mapToGlobal(gap));
+}
+
+// An unaccepted edit is asked about before the row right-clicked becomes current, as for a
+// click; Cancel keeps the edit and opens no menu, and the menu's Delete takes the row clicked.
+TEST_F(PopUpMenuTest, ARightClickSettlesAnEditBeforeTheMenuActsOnItsRow)
+{
+    typeInto(form.panel().TitleEd, u" typed"_s);
+    answerMessages({MessageAnswer::Cancel});
+    clickRow(4, Qt::RightButton);
+    EXPECT_FALSE(form.ppUP->isVisible());
+    EXPECT_EQ(selectedRow(), 2);
+    EXPECT_EQ(form.panel().TitleEd->text(), u"Battle of Hastings typed"_s);
+
+    answerMessages({MessageAnswer::No});
+    clickRow(4, Qt::RightButton);
+    EXPECT_TRUE(form.ppUP->isVisible());
+    form.ppUP->hide();
+    EXPECT_EQ(selectedRow(), 4);
+    answerMessages({MessageAnswer::Ok});
+    triggerMenu("ppU1");
+
+    EXPECT_EQ(platform.messageTexts(),
+              (QStringList{u"Accept changes to details?"_s, u"Accept changes to details?"_s,
+                           u"Delete this event?\rMoon landing, 20 Jul 1969"_s}));
+    EXPECT_EQ(titles(), (QStringList{u"Armistice"_s, u"Battle of Hastings"_s, u"Great Fire"_s}));
 }
 
 // The boxes, captions and buttons stand on the window's surface, yet a right click on them is

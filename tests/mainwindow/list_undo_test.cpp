@@ -372,8 +372,8 @@ void PrintTo(const PendingCase& c, std::ostream* out)
 class UndoWithAPendingEdit : public ListUndoTest, public testing::WithParamInterface<PendingCase>
 {};
 
-// Yes stores the edit as the newest step and ends there, so what the user kept is not taken
-// back at once; No drops the typing and takes the last step back; Cancel changes nothing.
+// Yes keeps the typing and takes the step back: the deletion is undone, then the typing stored
+// as the newest step; No drops the typing and takes the last step back; Cancel changes nothing.
 TEST_P(UndoWithAPendingEdit, AsksFirst)
 {
     deleteRow(4);
@@ -390,7 +390,7 @@ TEST_P(UndoWithAPendingEdit, AsksFirst)
 const PendingCase kPendingCases[] = {
     {"Yes",
      MessageAnswer::Yes,
-     {u"Battle of Hastings"_s, u"Great Fire"_s, u"Moon landing!"_s},
+     {u"Armistice"_s, u"Battle of Hastings"_s, u"Great Fire"_s, u"Moon landing!"_s},
      u"Moon landing!"_s,
      u"&Undo Change Event"_s},
     {"No",
@@ -409,6 +409,42 @@ INSTANTIATE_TEST_SUITE_P(Answers, UndoWithAPendingEdit, testing::ValuesIn(kPendi
                          [](const testing::TestParamInfo<PendingCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// What was typed is laid over the event as the step taken back left it: a text the step changed
+// and the user did not type comes back as it was before the step, and a redo works the same way.
+TEST_F(ListUndoTest, UndoOrRedoAfterYesKeepsOnlyWhatWasTyped)
+{
+    changeTitle(1, u"Retitled"_s);
+    const int shown = form.state().SelectedIndex;
+    ASSERT_EQ(form.list().title(shown), u"Retitled"_s);
+    const QString place = form.list().subItem(shown, SubItem::Place);
+    typeInto(form.panel().PlaceEd, u" typed"_s);
+    answerMessages({MessageAnswer::Yes});
+    undo();
+
+    ASSERT_EQ(platform.messageTexts(), QStringList{kQuestion});
+    const int kept = form.state().SelectedIndex;
+    ASSERT_NE(kept, -1);
+    EXPECT_NE(form.list().title(kept), u"Retitled"_s) << "the retitling was taken back";
+    EXPECT_EQ(form.list().subItem(kept, SubItem::Place), place + u" typed"_s);
+    EXPECT_EQ(panelTexts(), rowTexts(kept));
+    EXPECT_TRUE(form.state().DetailsSaved);
+    EXPECT_FALSE(action("mnuRedo")->isEnabled()) << "the typing is the newest step";
+
+    // Redo: the retitling made again, then the typing laid over it.
+    changeTitle(kept, u"Second title"_s);
+    undo();
+    ASSERT_TRUE(action("mnuRedo")->isEnabled());
+    eraseByKeyboard(form.panel().SourceEd);
+    typeInto(form.panel().SourceEd, u"New source"_s);
+    answerMessages({MessageAnswer::Yes});
+    redo();
+    const int redone = form.state().SelectedIndex;
+    ASSERT_NE(redone, -1);
+    EXPECT_EQ(form.list().title(redone), u"Second title"_s);
+    EXPECT_EQ(form.list().subItem(redone, SubItem::Source), u"New source"_s);
+    EXPECT_EQ(form.list().subItem(redone, SubItem::Place), place + u" typed"_s);
+}
 
 // A heading click is the user's own order: it is not taken back, and an event an undo brings
 // back takes its place in that order.
