@@ -35,14 +35,19 @@ private:
     bool value_ = false;
 };
 
-// What a file held beyond the events read from it (events past its 16-bit count, bytes after
-// its last event): a save over that file would leave it out.
+// What a file held that the list did not read from it: the events it counts that could not be
+// read (it is damaged or cut short), or what stands past its counted events (events past its
+// 16-bit count, bytes after its last event). A save over that file would leave it out.
 struct UnreadPart
 {
     // The file it was found in; "" for none.
     QString file;
-    // The events read before it, the whole events in it and the bytes after those.
+    // The events read, and the events the file's header counts.
     qint64 eventsRead = 0;
+    qint64 eventCount = 0;
+    // Reading stopped at damage: what follows the events read is not known.
+    bool damaged = false;
+    // Past the counted events, all read: the whole events there, and the bytes after those.
     qint64 events = 0;
     qint64 bytes = 0;
     bool operator==(const UnreadPart&) const = default;
@@ -60,7 +65,7 @@ struct DocumentState
     // 1-based position of the row shown in the edit panel; -1 when it shows none, in which
     // case storing the panel adds a row.
     int SelectedIndex = -1;
-    // What the file last loaded held beyond its events, until the list is saved over it.
+    // What the file last loaded held that the list does not, until the list is saved over it.
     UnreadPart Unread;
 };
 

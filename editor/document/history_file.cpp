@@ -6,6 +6,7 @@
 #include "document_view.h"
 #include "event_date.h"
 #include "event_list_model.h"
+#include "locale_reading.h"
 #include "platform_services.h"
 #include "spaces.h"
 
@@ -174,31 +175,9 @@ private:
     bool textsWereLost_ = false;
 };
 
-// Why the system refused to write a file, as a line under the error message.
-QString systemReason(int error)
-{
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("The folder does not exist.");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("Permission denied.");
-    case EROFS:
-        return QStringLiteral("The disk is read-only.");
-    case ENOSPC:
-    case EDQUOT:
-        return QStringLiteral("There is no space left on the disk.");
-    case EISDIR:
-        return QStringLiteral("A folder has that name.");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error)) + u'.';
-    }
-}
-
 QString withReason(const QString& message, int error)
 {
-    return message + u'\r' + systemReason(error);
+    return message + u'\r' + SystemReason(error);
 }
 
 void showLoaded(DocumentContext& document, const QString& path, int eventCount, bool damaged)
@@ -319,7 +298,7 @@ QString leftDamagedText(const ChronelLibrary::Exports& library)
 }
 
 // A file cut inside its header has no trustworthy event count to tell.
-QString damagedFileMessage(const QString& path, int eventsRead, int eventCount)
+QString damagedFileMessage(const QString& path, qint64 eventsRead, qint64 eventCount)
 {
     if (eventsRead == 0)
         return QStringLiteral("Error: %1 is damaged: no event could be read.").arg(path);
@@ -343,20 +322,31 @@ UnreadPart readUnreadPart(const ChronelLibrary::Exports& library, const QString&
     int64_t bytes = 0;
     if (library.getRestOfFile(&events, &bytes) != 0 || (events == 0 && bytes == 0))
         return {};
-    return {path, eventsRead, events, bytes};
+    return {.file = path,
+            .eventsRead = eventsRead,
+            .eventCount = eventsRead,
+            .events = events,
+            .bytes = bytes};
+}
+
+// What follows the events read is not known: all of it is left out by a save over the file.
+UnreadPart damagedPart(const QString& path, qint64 eventsRead, qint64 eventCount)
+{
+    return {.file = path, .eventsRead = eventsRead, .eventCount = eventCount, .damaged = true};
 }
 
 QString unreadPartMessage(const UnreadPart& unread)
 {
-    bool plural = false;
-    const QString what = UnreadPartText(unread, &plural);
-    return (unread.events > 0 ? QStringLiteral("This file holds more events than its header says: ")
-                              : QStringLiteral("This file holds more than its events: ")) +
-           what + (plural ? QStringLiteral(" were not read.") : QStringLiteral(" was not read."));
+    return (unread.events > 0 ? QStringLiteral("This file holds more events than its header says: "
+                                               "%1.")
+                              : QStringLiteral("This file holds more than its events: %1."))
+        .arg(UnreadPartText(unread));
 }
 
 // A save of the file that was cut short during a copy over it may have left it damaged: the
-// user may have its previous contents back before it is read.
+// user may have its previous contents back before it is read. The backup may be another user's,
+// of a save the user never made: the question says what is known of it, and asks nothing to be
+// done unless the user chooses to.
 void offerToRestoreInterruptedSave(DocumentContext& document,
                                    const ChronelLibrary::Exports& library, const QString& path)
 {
@@ -366,12 +356,16 @@ void offerToRestoreInterruptedSave(DocumentContext& document,
                                     static_cast<int32_t>(backup.size())) != 1)
         return;
     const QString backupPath = QFile::decodeName(backup.constData());
+    const QFileInfo kept(backupPath);
     const MessageAnswer answer = document.platform.showMessage(
-        QStringLiteral("A save of %1 was cut short, and the file may be damaged. Its contents "
-                       "from before that save are kept in %2.\rRestore the file from them? (No "
-                       "opens it as it is; the kept contents are removed when it is next saved.)")
-            .arg(path, backupPath),
-        MessageButtons::YesNo, MessageAnswer::Yes);
+        QStringLiteral("%1 may be damaged: a save of it was cut short. A backup of its contents "
+                       "from before that save, made %2 (%3), is kept in %4.\rRestore the file "
+                       "from this backup? (No opens it as it is; the backup is removed when the "
+                       "file is next saved.)")
+            .arg(path, LocaleReading::momentText(kept.lastModified()),
+                 QLocale().formattedDataSize(kept.size(), 1, QLocale::DataSizeSIFormat),
+                 backupPath),
+        MessageButtons::YesNo, MessageAnswer::No);
     if (answer != MessageAnswer::Yes)
         return;
     if (library.restoreInterruptedSave(file.constData(), backup.constData()) != 0) {
@@ -383,21 +377,52 @@ void offerToRestoreInterruptedSave(DocumentContext& document,
 
 } // namespace
 
-QString UnreadPartText(const UnreadPart& unread, bool* plural)
+QString SystemReason(int error)
 {
-    QStringList parts;
-    if (unread.events > 0) {
-        parts.append(countOf(unread.events, "event", "events") + QStringLiteral(" after event ") +
-                     QLocale().toString(unread.eventsRead));
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("The folder does not exist.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Permission denied.");
+    case EROFS:
+        return QStringLiteral("The disk is read-only.");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("There is no space left on the disk.");
+    case EISDIR:
+        return QStringLiteral("A folder has that name.");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error)) + u'.';
     }
-    if (unread.bytes > 0) {
-        parts.append(countOf(unread.bytes, "byte", "bytes") +
-                     (unread.events > 0 ? QStringLiteral(" after them")
-                                        : QStringLiteral(" after the last event")));
+}
+
+QString UnreadPartText(const UnreadPart& unread)
+{
+    const QLocale locale;
+    if (unread.damaged) {
+        const qint64 first = unread.eventsRead + 1;
+        if (first > unread.eventCount)
+            return QStringLiteral("parts of it after its events could not be read");
+        if (first == unread.eventCount)
+            return QStringLiteral("event %1 could not be read").arg(locale.toString(first));
+        return QStringLiteral("events %1 to %2 could not be read")
+            .arg(locale.toString(first), locale.toString(unread.eventCount));
     }
-    if (plural)
-        *plural = parts.size() > 1 || unread.events > 1 || unread.bytes > 1;
-    return parts.join(QStringLiteral(" and "));
+    const QString events = countOf(unread.events, "event", "events");
+    const QString bytes = countOf(unread.bytes, "byte", "bytes");
+    const QString after = locale.toString(unread.eventsRead);
+    if (unread.events > 0 && unread.bytes > 0)
+        return QStringLiteral("%1 after event %2 and %3 after them were not read")
+            .arg(events, after, bytes);
+    if (unread.events > 0)
+        return (unread.events == 1 ? QStringLiteral("%1 after event %2 was not read")
+                                   : QStringLiteral("%1 after event %2 were not read"))
+            .arg(events, after);
+    return (unread.bytes == 1 ? QStringLiteral("%1 after the last event was not read")
+                              : QStringLiteral("%1 after the last event were not read"))
+        .arg(bytes);
 }
 
 bool SavingOverUnreadPart(const UnreadPart& unread, const QString& path)
@@ -428,20 +453,20 @@ bool LoadHistoryFile(DocumentContext& document, const QString& path)
         document.list.setFileHeader(reader.readHeader());
         while (static_cast<int32_t>(events.size()) < eventCount && reader.read(events)) {
         }
-        const UnreadPart unread = static_cast<int32_t>(events.size()) == eventCount
-                                      ? readUnreadPart(*library, path, eventCount)
-                                      : UnreadPart{};
+        const qint64 eventsRead = static_cast<qint64>(events.size());
+        UnreadPart unread =
+            eventsRead == eventCount ? readUnreadPart(*library, path, eventCount) : UnreadPart{};
         document.list.appendEvents(std::move(events));
         document.view.listMatchesFile();
         const bool damaged = library->closeReading() == CHRONEL_DAMAGED;
         showLoaded(document, path, eventCount, damaged);
-        if (damaged)
-            document.platform.showMessage(
-                damagedFileMessage(path, document.list.count(), eventCount));
-        if (!unread.file.isEmpty()) {
-            document.state.Unread = unread;
+        if (damaged || eventsRead < eventCount) {
+            unread = damagedPart(path, eventsRead, eventCount);
+            document.platform.showMessage(damagedFileMessage(path, eventsRead, eventCount));
+        } else if (!unread.file.isEmpty()) {
             document.platform.showMessage(unreadPartMessage(unread));
         }
+        document.state.Unread = unread;
         if (reader.textsWereCut())
             document.platform.showMessage(shortenedTextsMessage(path, reader.textsWereLost()));
         return true;

@@ -25,11 +25,14 @@ inline constexpr int kMaxFieldLength = 1000;
 inline constexpr int kMaxEventsInFile = 65535;
 
 struct UnreadPart;
-// What a file held beyond the events read from it, such as "65,465 events after event 4,464" or
-// "12 bytes after the last event"; whether that is more than one thing.
-QString UnreadPartText(const UnreadPart& unread, bool* plural = nullptr);
+// What a file held that the list did not read, as a clause: "events 5 to 20 could not be read",
+// "65,465 events after event 4,464 were not read", "12 bytes after the last event were not read".
+QString UnreadPartText(const UnreadPart& unread);
 // Whether a save to the path would write over the file that holds the unread part.
 bool SavingOverUnreadPart(const UnreadPart& unread, const QString& path);
+
+// Why the system refused to write or read a file, as a sentence: "Permission denied.", ...
+QString SystemReason(int error);
 
 // False when the library could not be loaded: the user has been told, and nothing changed.
 bool LoadHistoryFile(DocumentContext& document, const QString& path);

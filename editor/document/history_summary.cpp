@@ -1,6 +1,7 @@
 #include "history_summary.h"
 
 #include "chronel_library.h"
+#include "document_state.h"
 
 #include <QFile>
 #include <algorithm>
@@ -23,7 +24,7 @@ public:
     // Reads every event the header counts; false at the first sign of damage.
     bool readEvents(int count)
     {
-        for (int event = 0; event < count; ++event) {
+        for (eventsRead_ = 0; eventsRead_ < count; ++eventsRead_) {
             if (library_.getNextEvent() < 0)
                 return false;
             // Texts are skipped: a buffer of one byte takes only their end.
@@ -38,6 +39,7 @@ public:
         return true;
     }
 
+    int eventsRead() const { return eventsRead_; }
     int firstYear() const { return firstYear_; }
     int lastYear() const { return lastYear_; }
 
@@ -57,6 +59,7 @@ private:
 
     const ChronelLibrary::Exports& library_;
     char skipped_[1] = {};
+    int eventsRead_ = 0;
     int firstYear_ = 0;
     int lastYear_ = 0;
 };
@@ -77,18 +80,59 @@ HistorySummary readSummary(const ChronelLibrary::Exports& library, const QString
     return {Kind::History, count, reader.firstYear(), reader.lastYear()};
 }
 
+// What the file holds that a list read from it would not: the events it counts that could not
+// be read, or what stands past them.
+UnreadPart readUnreadPart(const ChronelLibrary::Exports& library, const QString& path)
+{
+    const int32_t count = library.fnChronel(QFile::encodeName(path).constData());
+    if (count < 0) {
+        library.closeReading();
+        return {};
+    }
+    SummaryReader reader(library);
+    const bool whole = reader.readEvents(count);
+    int32_t events = 0;
+    int64_t bytes = 0;
+    if (whole)
+        library.getRestOfFile(&events, &bytes);
+    const bool closedWhole = library.closeReading() >= 0;
+    if (!whole || !closedWhole || noticeWhileReading)
+        return {
+            .file = path, .eventsRead = reader.eventsRead(), .eventCount = count, .damaged = true};
+    if (events == 0 && bytes == 0)
+        return {};
+    return {
+        .file = path, .eventsRead = count, .eventCount = count, .events = events, .bytes = bytes};
+}
+
+// Reads with the library's notices noted rather than shown.
+template <typename Read> auto readQuietly(ChronelLibrary& library, Read read)
+{
+    QString error;
+    const ChronelLibrary::Exports* exports = library.exports(error);
+    noticeWhileReading = false;
+    if (exports)
+        exports->setNoticeHandler(&noteNotice);
+    const auto result = read(exports);
+    // Asking for the exports again puts back the handler that shows notices to the user.
+    if (exports)
+        library.exports(error);
+    return result;
+}
+
 } // namespace
 
 HistorySummary ReadHistorySummary(ChronelLibrary& library, const QString& path)
 {
-    QString error;
-    const ChronelLibrary::Exports* exports = library.exports(error);
-    if (!exports)
-        return {HistorySummary::Kind::Unreadable};
-    noticeWhileReading = false;
-    exports->setNoticeHandler(&noteNotice);
-    const HistorySummary summary = readSummary(*exports, path);
-    // Asking for the exports again puts back the handler that shows notices to the user.
-    library.exports(error);
-    return summary;
+    return readQuietly(library, [&path](const ChronelLibrary::Exports* exports) {
+        return exports ? readSummary(*exports, path)
+                       : HistorySummary{HistorySummary::Kind::Unreadable};
+    });
+}
+
+UnreadPart ReadUnreadPart(ChronelLibrary& library, const QString& path)
+{
+    return readQuietly(library, [&path](const ChronelLibrary::Exports* exports) {
+        return exports ? readUnreadPart(*exports, path) : UnreadPart{};
+    });
 }

@@ -29,3 +29,8 @@ struct HistorySummary
 // another session is open. A damaged first note header marks the file as damaged rather than
 // being shown to the user.
 HistorySummary ReadHistorySummary(ChronelLibrary& library, const QString& path);
+
+struct UnreadPart;
+// What the file holds that a list loaded from it would not read (see UnreadPart), read in a
+// session of its own as the summary is; nothing when it is read whole or is no history file.
+UnreadPart ReadUnreadPart(ChronelLibrary& library, const QString& path);

@@ -4,6 +4,7 @@
 #include "document_state.h"
 #include "document_view.h"
 #include "event_list_model.h"
+#include "kept_copy.h"
 #include "pending_edit.h"
 #include "platform_services.h"
 
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QWidget>
+#include <cerrno>
 
 namespace {
 const QString kSelectFile = QStringLiteral("Select File");
@@ -189,27 +191,41 @@ void FileCommands::mnuSave_Click()
     }
 }
 
-// A file that held more than the list read from it (events past its count, bytes after its last
-// event) loses that when the list is saved over it: the user chooses first, Cancel by default.
+// A file that held more than the list read from it (events it could not read, events past its
+// count, bytes after its last event) loses that when the list is saved over it: the user chooses
+// first, Cancel by default, and Overwrite keeps a copy of the file as it is before the save.
 FileCommands::LeavingOutAnswer FileCommands::askBeforeLeavingOutUnreadPart(const QString& path)
 {
     const UnreadPart& unread = parts_.document.state.Unread;
-    if (!SavingOverUnreadPart(unread, path))
+    // A file deleted since holds nothing more to leave out.
+    if (!SavingOverUnreadPart(unread, path) || !QFileInfo::exists(path))
         return LeavingOutAnswer::Overwrite;
-    bool plural = false;
-    const QString what = UnreadPartText(unread, &plural);
-    switch (parts_.document.platform.showMessage(
-        QStringLiteral("%1 holds more than this list: %2, not read when it was opened. Saving "
-                       "over it leaves %3 out.")
-            .arg(path, what, plural ? QStringLiteral("them") : QStringLiteral("it")),
-        MessageButtons::OverwriteSaveAsCancel, MessageAnswer::Cancel)) {
+    PlatformServices& platform = parts_.document.platform;
+    const QString copy = KeptCopy::nameFor(path, platform.userDataFolder());
+    switch (platform.showMessage(QStringLiteral("%1 holds more than this list: %2. Saving over it "
+                                                "leaves that out; Overwrite first keeps the file "
+                                                "as it is now in %3.")
+                                     .arg(path, UnreadPartText(unread), copy),
+                                 MessageButtons::OverwriteSaveAsCancel, MessageAnswer::Cancel)) {
     case MessageAnswer::Overwrite:
-        return LeavingOutAnswer::Overwrite;
+        return keepCopy(path, copy) ? LeavingOutAnswer::Overwrite : LeavingOutAnswer::Cancel;
     case MessageAnswer::SaveAs:
         return LeavingOutAnswer::SaveElsewhere;
     default:
         return LeavingOutAnswer::Cancel;
     }
+}
+
+// A file whose copy cannot be kept is not saved over.
+bool FileCommands::keepCopy(const QString& path, const QString& copy)
+{
+    if (KeptCopy::make(path, copy))
+        return true;
+    const int error = errno;
+    parts_.document.platform.showMessage(
+        QStringLiteral("Error: could not keep a copy of %1 in %2\r%3\rNothing was saved.")
+            .arg(path, copy, SystemReason(error)));
+    return false;
 }
 
 bool FileCommands::saveTo(const QString& path)
@@ -389,12 +405,23 @@ bool FileCommands::mayOverwriteCurrentFile()
                                             "under another name."));
         return false;
     }
+    if (opened_.deletedOnDisk(path))
+        return saveHereAfter(platform.showMessage(
+            FileNameOnly(path) + QStringLiteral(" was deleted or moved by another program."),
+            MessageButtons::SaveAsSaveHereCancel, MessageAnswer::Cancel));
     if (!opened_.changedOnDisk(path))
         return true;
-    switch (platform.showMessage(
+    return saveHereAfter(platform.showMessage(
         FileNameOnly(path) + QStringLiteral(" was changed by another program since it was opened."),
-        MessageButtons::OverwriteSaveAsCancel, MessageAnswer::Cancel)) {
+        MessageButtons::OverwriteSaveAsCancel, MessageAnswer::Cancel));
+}
+
+// Overwrite or Save Here save to the file's own path; Save As saves elsewhere instead.
+bool FileCommands::saveHereAfter(MessageAnswer answer)
+{
+    switch (answer) {
     case MessageAnswer::Overwrite:
+    case MessageAnswer::SaveHere:
         return true;
     case MessageAnswer::SaveAs:
         mnuSaveAs_Click();

@@ -4,6 +4,7 @@
 
 #include "history_file.h"
 #include "opened_file.h"
+#include "platform_services.h"
 #include "recent_files.h"
 
 #include <QObject>
@@ -98,6 +99,7 @@ private:
     SaveOutcome saveAs();
     QString askSaveAsPath();
     LeavingOutAnswer askBeforeLeavingOutUnreadPart(const QString& path);
+    bool keepCopy(const QString& path, const QString& copy);
     QString askFileName(const QString& title, bool forSaving);
     void loadChosenFile(const QString& path);
     // Asks how to open `path` when it is open for editing elsewhere, then runs the opening of
@@ -109,6 +111,7 @@ private:
     // False when the file must not be saved over: it was opened read-only, or another program
     // changed it and the user did not choose to overwrite it (Save As may have run instead).
     bool mayOverwriteCurrentFile();
+    bool saveHereAfter(MessageAnswer answer);
     bool saveTo(const QString& path);
     QString withReadOnlyMark(const QString& caption) const;
 

@@ -1,5 +1,8 @@
 #include "file_identity.h"
 
+#include "regular_file.h"
+
+#include <QCryptographicHash>
 #include <QFile>
 #include <sys/stat.h>
 
@@ -14,4 +17,13 @@ FileIdentity FileIdentity::of(const QString& path)
             static_cast<qint64>(status.st_size),
             static_cast<qint64>(status.st_mtim.tv_sec),
             static_cast<qint64>(status.st_mtim.tv_nsec)};
+}
+
+QByteArray FileIdentity::checksumOf(const QString& path)
+{
+    QFile file;
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (!openRegularFile(path, file) || !hash.addData(&file))
+        return {};
+    return hash.result();
 }

@@ -2,6 +2,7 @@
 // another program rewrote, replaced, renamed or deleted the file since it was read or written.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -17,5 +18,8 @@ struct FileIdentity
     // The file the path names now, following symbolic links; one that does not exist when the
     // path names nothing or cannot be looked at.
     static FileIdentity of(const QString& path);
+    // A checksum of the file's bytes, to tell a file rewritten with other contents from one only
+    // touched (its time moved, its contents the same); empty when it cannot be read.
+    static QByteArray checksumOf(const QString& path);
     bool operator==(const FileIdentity&) const = default;
 };

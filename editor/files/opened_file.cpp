@@ -79,10 +79,9 @@ void OpenedFile::opened(const QString& path)
     else if (!isLocked(path))
         lock_.reset();
     pendingLock_.reset();
-    path_ = path;
     mode_ = pendingMode_;
     pendingMode_ = Mode::Editing;
-    identity_ = offered_ = FileIdentity::of(path);
+    watch(path);
 }
 
 void OpenedFile::saved(const QString& path)
@@ -91,9 +90,15 @@ void OpenedFile::saved(const QString& path)
         auto lock = std::make_unique<DocumentLock>(path);
         lock_ = lock->state() == DocumentLock::State::Locked ? std::move(lock) : nullptr;
     }
-    path_ = path;
     mode_ = Mode::Editing;
+    watch(path);
+}
+
+void OpenedFile::watch(const QString& path)
+{
+    path_ = path;
     identity_ = offered_ = FileIdentity::of(path);
+    checksum_ = identity_.exists ? FileIdentity::checksumOf(path) : QByteArray();
 }
 
 void OpenedFile::adopt(const QString& path, const FileIdentity& identity, bool readOnly)
@@ -108,6 +113,8 @@ void OpenedFile::adopt(const QString& path, const FileIdentity& identity, bool r
         mode_ = Mode::ReadOnly;
     }
     identity_ = offered_ = identity;
+    // What the file held when the work began is not known.
+    checksum_.clear();
 }
 
 void OpenedFile::forget()
@@ -117,11 +124,29 @@ void OpenedFile::forget()
     pendingMode_ = mode_ = Mode::Editing;
     path_.clear();
     identity_ = offered_ = {};
+    checksum_.clear();
 }
 
-bool OpenedFile::changedOnDisk(const QString& path) const
+bool OpenedFile::onlyTouched(const QString& path, const FileIdentity& now)
 {
-    return path == path_ && identity_.exists && FileIdentity::of(path) != identity_;
+    if (!now.exists || now.size != identity_.size || checksum_.isEmpty() ||
+        FileIdentity::checksumOf(path) != checksum_)
+        return false;
+    identity_ = offered_ = now;
+    return true;
+}
+
+bool OpenedFile::changedOnDisk(const QString& path)
+{
+    if (path != path_ || !identity_.exists)
+        return false;
+    const FileIdentity now = FileIdentity::of(path);
+    return now != identity_ && !onlyTouched(path, now);
+}
+
+bool OpenedFile::deletedOnDisk(const QString& path) const
+{
+    return path == path_ && identity_.exists && !FileIdentity::of(path).exists;
 }
 
 bool OpenedFile::takeChangeToOffer(const QString& path)
@@ -129,7 +154,7 @@ bool OpenedFile::takeChangeToOffer(const QString& path)
     if (path != path_ || !identity_.exists)
         return false;
     const FileIdentity now = FileIdentity::of(path);
-    if (!now.exists || now == identity_ || now == offered_)
+    if (!now.exists || now == identity_ || now == offered_ || onlyTouched(path, now))
         return false;
     offered_ = now;
     return true;

@@ -47,17 +47,26 @@ public:
     // How the file stood when the list was loaded from it or saved to it.
     const FileIdentity& identity() const { return identity_; }
     // The file at `path` is no longer the one the list was loaded from or saved to: another
-    // program rewrote, replaced, renamed or deleted it.
-    bool changedOnDisk(const QString& path) const;
+    // program rewrote, replaced, renamed or deleted it. A file only touched, its contents the
+    // same, is not changed: it is taken as it now stands.
+    bool changedOnDisk(const QString& path);
+    // The file the list was loaded from or saved to is no longer at `path`.
+    bool deletedOnDisk(const QString& path) const;
     // A change on disk that has not been offered for reloading yet; each change is offered once.
     bool takeChangeToOffer(const QString& path);
 
 private:
     bool isLocked(const QString& path) const;
+    // Remembers the file as it stands now, its contents as well.
+    void watch(const QString& path);
+    // The file at `path` stands as `now` but holds the same bytes as when it was watched.
+    bool onlyTouched(const QString& path, const FileIdentity& now);
 
     QString path_;
     FileIdentity identity_;
     FileIdentity offered_;
+    // The checksum of its contents then; empty when not known.
+    QByteArray checksum_;
     Mode mode_ = Mode::Editing;
     std::unique_ptr<DocumentLock> lock_;
     // Taken while asking how to open a file, kept once it has opened.

@@ -1,5 +1,6 @@
 #include "locale_reading.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QVarLengthArray>
 
@@ -242,6 +243,14 @@ std::optional<double> readNumber(QStringView text)
 QString longDateToday()
 {
     return QLocale().toString(QDate::currentDate(), QLocale::LongFormat);
+}
+
+QString momentText(const QDateTime& when)
+{
+    const QLocale locale;
+    if (when.date() == QDate::currentDate())
+        return locale.toString(when.time(), QLocale::ShortFormat);
+    return locale.toString(when, QLocale::ShortFormat);
 }
 
 } // namespace LocaleReading

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <optional>
 
@@ -29,5 +30,9 @@ std::optional<double> readNumber(QStringView text);
 
 // Today in the locale's long date format.
 QString longDateToday();
+
+// A moment of the past: its time alone when it was today, else its date and time, in the
+// locale's short forms.
+QString momentText(const QDateTime& when);
 
 } // namespace LocaleReading

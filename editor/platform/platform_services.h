@@ -16,6 +16,8 @@ enum class MessageButtons
     // Before a save over a file that changed since it was opened, or that holds more than the
     // list read from it.
     OverwriteSaveAsCancel,
+    // Before a save to where the file was, after another program deleted or moved it.
+    SaveAsSaveHereCancel,
     // Before opening a file that is open for editing elsewhere.
     OpenAnywayReadOnlyCancel,
     // About unsaved work left by a program that did not close.
@@ -29,6 +31,7 @@ enum class MessageAnswer
     No,
     Overwrite,
     SaveAs,
+    SaveHere,
     OpenAnyway,
     ReadOnly,
     Recover,

@@ -35,6 +35,8 @@ QList<MessageAnswer> answersOf(MessageButtons buttons)
         return {Yes, No, Cancel};
     case MessageButtons::OverwriteSaveAsCancel:
         return {Overwrite, SaveAs, Cancel};
+    case MessageButtons::SaveAsSaveHereCancel:
+        return {SaveAs, SaveHere, Cancel};
     case MessageButtons::OpenAnywayReadOnlyCancel:
         return {OpenAnyway, ReadOnly, Cancel};
     case MessageButtons::RecoverDiscard:
@@ -58,6 +60,8 @@ QAbstractButton* addButton(QMessageBox& box, MessageAnswer answer)
         return box.addButton(QStringLiteral("&Overwrite"), QMessageBox::DestructiveRole);
     case MessageAnswer::SaveAs:
         return box.addButton(QStringLiteral("Save &As..."), QMessageBox::AcceptRole);
+    case MessageAnswer::SaveHere:
+        return box.addButton(QStringLiteral("Save &Here"), QMessageBox::AcceptRole);
     case MessageAnswer::OpenAnyway:
         return box.addButton(QStringLiteral("Open &Anyway"), QMessageBox::AcceptRole);
     case MessageAnswer::ReadOnly:

@@ -86,6 +86,20 @@ SmallFile readSmallRegularFile(const QString& path, qint64 maxBytes)
     return {FileKind::Regular, bytes};
 }
 
+bool openRegularFile(const QString& path, QFile& file)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat status = {};
+    if (fd < 0 || ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    return true;
+}
+
 QString unreadFileNote(const QString& name, FileKind kind, qint64 maxBytes)
 {
     switch (kind) {

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 enum class FileKind
 {
     Missing,
@@ -26,6 +28,9 @@ struct SmallFile
 // What stands at `path`, told without opening it.
 FileKind regularFileKind(const QString& path, qint64 maxBytes);
 SmallFile readSmallRegularFile(const QString& path, qint64 maxBytes);
+// Opens a regular file of any size for reading into `file`, without blocking on a FIFO or a
+// device put in its place; false when it is no regular file or cannot be opened.
+bool openRegularFile(const QString& path, QFile& file);
 // Why a file named `name` was not read, as a note for the status bar; "" for a Regular or a
 // Missing file, which need no note.
 QString unreadFileNote(const QString& name, FileKind kind, qint64 maxBytes);

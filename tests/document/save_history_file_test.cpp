@@ -1,6 +1,7 @@
 #include "document_fixture.h"
 #include "file_size_limit.h"
 #include "library_files.h"
+#include "locale_reading.h"
 #include "scoped_locale.h"
 
 #include <QFileInfo>
@@ -345,18 +346,24 @@ TEST_F(SaveHistoryFileTest, AFailingDiskDuringACopyOverTheFileIsToldAndTheFileRe
     expectFlagsKept();
     platform.messages.clear();
 
+    // Restoring is the user's choice, never the default.
+    const QDateTime backupMade = QFileInfo(backup).lastModified();
+    const qint64 backupSize = QFileInfo(backup).size();
+    platform.messageAnswers.enqueue(MessageAnswer::Yes);
     LoadHistoryFile(faultyDocument, path);
 
     ASSERT_FALSE(platform.messages.isEmpty());
     EXPECT_EQ(platform.messages[0].text,
-              u"A save of "_s + path +
-                  u" was cut short, and the file may be damaged. Its "
-                  "contents from before that save are kept in "_s +
-                  backup +
-                  u".\rRestore the file from them? (No opens it as it is; the kept contents are "
-                  "removed when it is next saved.)"_s);
+              path +
+                  u" may be damaged: a save of it was cut short. A backup of its contents "
+                  "from before that save, made "_s +
+                  LocaleReading::momentText(backupMade) + u" ("_s +
+                  QLocale().formattedDataSize(backupSize, 1, QLocale::DataSizeSIFormat) +
+                  u"), is kept in "_s + backup +
+                  u".\rRestore the file from this backup? (No opens it as it is; the backup is "
+                  "removed when the file is next saved.)"_s);
     EXPECT_EQ(platform.messages[0].buttons, MessageButtons::YesNo);
-    EXPECT_EQ(platform.messages[0].defaultAnswer, MessageAnswer::Yes);
+    EXPECT_EQ(platform.messages[0].defaultAnswer, MessageAnswer::No);
     EXPECT_EQ(platform.messages.size(), 1);
     EXPECT_EQ(readBytes(folder.file("events.hst")), previous);
     EXPECT_EQ(list.title(1), u"Earlier"_s);

@@ -178,12 +178,12 @@ TEST_F(FileCommandsTest, AFileThatCanNoLongerBeWrittenStaysMarkedChanged)
     retitleEvent(1, u"Siege"_s);
     std::filesystem::remove_all(folder.file("gone"));
     forgetRecords();
-    answerMessages({MessageAnswer::Overwrite});
+    answerMessages({MessageAnswer::SaveHere});
 
     triggerMenu("mnuSave");
 
     EXPECT_EQ(platform.messageTexts(),
-              (QStringList{u"events.hst was changed by another program since it was opened."_s,
+              (QStringList{u"events.hst was deleted or moved by another program."_s,
                            u"Error: cannot open "_s + path + u"\rThe folder does not exist."_s}));
     EXPECT_TRUE(form.state().FileChanged);
     EXPECT_EQ(titles(), (QStringList{u"Siege"_s, u"Treaty"_s}));

@@ -1,6 +1,7 @@
-// Files of other programs that hold more than their 16-bit event count says (a count that
-// wrapped past 65535, one that stopped there, bytes after the last event): opening one says what
-// was not read, and a save over it asks first, Cancel by default, offering Save As.
+// Files that hold more than the list read from them: damaged or cut short, or, from other
+// programs, more than their 16-bit event count says (a count that wrapped past 65535, one that
+// stopped there, bytes after the last event). Opening one says what was not read, and every save
+// over it asks first, Cancel by default, offering Save As; Overwrite keeps a copy of it first.
 #include "file_commands_fixture.h"
 
 #include <algorithm>
@@ -39,6 +40,25 @@ Bytes eventsFile(uint16_t count, int events, const Bytes& after = {0x00, 0x00})
     return bytes;
 }
 
+// A file of 20 events cut short inside its last one.
+Bytes cutShort()
+{
+    Bytes bytes = eventsFile(20, 20);
+    bytes.erase(bytes.end() - 3, bytes.end());
+    return bytes;
+}
+
+// A file of 20 events whose fifth title claims more bytes than it has: what follows is read out
+// of step until the reading fails.
+Bytes damaged()
+{
+    Bytes bytes = eventsFile(20, 20);
+    const Bytes fifth = {0x01, 0x80, 0x02, 'E', '5'};
+    const auto at = std::search(bytes.begin(), bytes.end(), fifth.begin(), fifth.end());
+    at[2] = 0xF0;
+    return bytes;
+}
+
 struct ForeignFileCase
 {
     const char* name;
@@ -48,33 +68,95 @@ struct ForeignFileCase
     QString leftOut; // what a save over the file leaves out
 };
 
-const QString kLeavesThemOut = u", not read when it was opened. Saving over it leaves them out."_s;
+// The ways a save reaches the file: Save, Save As onto the file, and Save from the question
+// before Exit; each with the answers it takes before the question about what is left out.
+struct SaveRoute
+{
+    const char* name;
+    std::initializer_list<MessageAnswer> answersBefore;
+    void (*save)(FileCommandsFixture& f, const QString& path);
+};
+
+const SaveRoute kSaveRoutes[] = {
+    {"Save", {}, [](FileCommandsFixture& f, const QString&) { f.triggerMenu("mnuSave"); }},
+    {"Save As onto it",
+     {},
+     [](FileCommandsFixture& f, const QString& path) {
+         f.platform.fileDialogAnswers.enqueue(path);
+         f.triggerMenu("mnuSaveAs");
+     }},
+    {"Save before Exit",
+     {MessageAnswer::Yes},
+     [](FileCommandsFixture& f, const QString& path) {
+         f.platform.fileDialogAnswers.enqueue(path);
+         f.triggerMenu("mnuExit");
+     }},
+};
 
 class ForeignFileTest : public FileCommandsTestWithParam<ForeignFileCase>
-{};
+{
+protected:
+    void answer(const SaveRoute& route, MessageAnswer leavingOut)
+    {
+        platform.messageAnswers.clear();
+        for (const MessageAnswer before : route.answersBefore)
+            platform.messageAnswers.enqueue(before);
+        platform.messageAnswers.enqueue(leavingOut);
+    }
+};
 
-TEST_P(ForeignFileTest, IsReportedAtOpenAndSavedOverOnlyAfterAsking)
+TEST_P(ForeignFileTest, IsReportedAtOpenAndSavedOverOnlyAfterAskingWithACopyKept)
 {
     const ForeignFileCase& c = GetParam();
     const QString path = pathOf(u"foreign.hst"_s);
+    const QString copy = pathOf(u"foreign (before saving).hst"_s);
     writeBytes(path.toStdString(), c.bytes);
 
     openThroughDialog(path);
 
     EXPECT_EQ(form.list().count(), c.rowsShown);
-    EXPECT_EQ(platform.messageTexts(), QStringList{c.openReport});
+    // Last, after any notice of the library's about the damage it met.
+    ASSERT_FALSE(platform.messages.isEmpty());
+    EXPECT_EQ(platform.messageTexts().constLast(),
+              QString(c.openReport).replace(u"FOREIGN"_s, path));
     EXPECT_EQ(windowState().saveEnabled, true);
-    forgetRecords();
+    // A change to leave unsaved: the last event deleted.
+    clickRow(c.rowsShown);
+    answerMessages({MessageAnswer::Ok});
+    triggerMenu("mnuDelHistEvent");
+    const QString question = path + u" holds more than this list: "_s + c.leftOut +
+                             u". Saving over it leaves that out; Overwrite first keeps the file "
+                             "as it is now in "_s +
+                             copy + u"."_s;
 
+    for (const SaveRoute& route : kSaveRoutes) {
+        SCOPED_TRACE(route.name);
+        forgetRecords();
+        answer(route, MessageAnswer::Cancel);
+        route.save(*this, path);
+
+        ASSERT_EQ(platform.messages.size(), route.answersBefore.size() + 1);
+        const auto& asked = platform.messages.back();
+        EXPECT_EQ(asked.text, question);
+        EXPECT_EQ(asked.buttons, MessageButtons::OverwriteSaveAsCancel);
+        EXPECT_EQ(asked.defaultAnswer, MessageAnswer::Cancel);
+        EXPECT_EQ(readBytes(path.toStdString()), c.bytes) << "Cancel, the default, saves nothing";
+        EXPECT_FALSE(QFileInfo::exists(copy));
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(form.state().FileChanged);
+    }
+
+    forgetRecords();
+    answerMessages({MessageAnswer::Overwrite});
     triggerMenu("mnuSave");
 
-    ASSERT_EQ(platform.messages.size(), 1);
-    EXPECT_EQ(platform.messages[0].text,
-              path + u" holds more than this list: "_s + c.leftOut + kLeavesThemOut);
-    EXPECT_EQ(platform.messages[0].buttons, MessageButtons::OverwriteSaveAsCancel);
-    EXPECT_EQ(platform.messages[0].defaultAnswer, MessageAnswer::Cancel);
-    EXPECT_EQ(readBytes(path.toStdString()), c.bytes) << "Cancel, the default, saves nothing";
-    EXPECT_TRUE(platform.fileDialogs.isEmpty());
+    EXPECT_EQ(platform.messageTexts(), QStringList{question});
+    EXPECT_EQ(readBytes(copy.toStdString()), c.bytes) << "the copy holds the file as it was";
+    EXPECT_EQ(titlesIn(path).size(), c.rowsShown - 1);
+    EXPECT_FALSE(form.state().FileChanged);
+    forgetRecords();
+    triggerMenu("mnuSave");
+    EXPECT_TRUE(platform.messages.isEmpty()) << "the file holds nothing more than the list now";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,20 +165,28 @@ INSTANTIATE_TEST_SUITE_P(
         ForeignFileCase{"a count that wrapped past 65535", eventsFile(4, 65540), 4,
                         u"This file holds more events than its header says: 65,536 events after "
                         "event 4 were not read."_s,
-                        u"65,536 events after event 4"_s},
+                        u"65,536 events after event 4 were not read"_s},
         ForeignFileCase{"a count of 65535 with more events", eventsFile(65535, 65537), 65535,
                         u"This file holds more events than its header says: 2 events after event "
                         "65,535 were not read."_s,
-                        u"2 events after event 65,535"_s},
+                        u"2 events after event 65,535 were not read"_s},
         ForeignFileCase{"bytes after the last event", eventsFile(2, 2, {0, 0, 'm', 'o', 'r', 'e'}),
                         2,
                         u"This file holds more than its events: 4 bytes after the last event "
                         "were not read."_s,
-                        u"4 bytes after the last event"_s},
+                        u"4 bytes after the last event were not read"_s},
         ForeignFileCase{"events and bytes", eventsFile(1, 2, {0, 0, 'x', 'y'}), 1,
                         u"This file holds more events than its header says: 1 event after event "
                         "1 and 2 bytes after them were not read."_s,
-                        u"1 event after event 1 and 2 bytes after them"_s}),
+                        u"1 event after event 1 and 2 bytes after them were not read"_s},
+        ForeignFileCase{"cut short", cutShort(), 19,
+                        u"Error: FOREIGN is damaged: only 19 of 20 "
+                        "events could be read."_s,
+                        u"event 20 could not be read"_s},
+        ForeignFileCase{"damaged", damaged(), 5,
+                        u"Error: FOREIGN is damaged: only 5 of 20 "
+                        "events could be read."_s,
+                        u"events 6 to 20 could not be read"_s}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');

@@ -58,25 +58,39 @@ void pressEscape(QMessageBox& box)
     QTest::keyClick(&box, Qt::Key_Escape);
 }
 
-TEST(MessageButtonsTest, OverwriteSaveAsCancelAnswerAsNamedAndEscapeCancels)
+TEST(MessageButtonsTest, ChoicesBeforeASaveAnswerAsNamedAndEscapeCancels)
 {
-    const QStringList expected{u"Cancel"_s, u"Overwrite"_s, u"Save As..."_s};
-    struct Case
+    struct Answer
     {
         std::function<void(QMessageBox&)> answer;
         MessageAnswer expected;
     };
-    const Case cases[] = {{clickOn(u"Overwrite"_s), MessageAnswer::Overwrite},
-                          {clickOn(u"Save As..."_s), MessageAnswer::SaveAs},
-                          {clickOn(u"Cancel"_s), MessageAnswer::Cancel},
-                          {pressEscape, MessageAnswer::Cancel}};
+    struct Case
+    {
+        MessageButtons buttons;
+        QStringList shown;
+        std::vector<Answer> answers;
+    };
+    const Case cases[] = {
+        {MessageButtons::OverwriteSaveAsCancel,
+         {u"Cancel"_s, u"Overwrite"_s, u"Save As..."_s},
+         {{clickOn(u"Overwrite"_s), MessageAnswer::Overwrite},
+          {clickOn(u"Save As..."_s), MessageAnswer::SaveAs},
+          {clickOn(u"Cancel"_s), MessageAnswer::Cancel},
+          {pressEscape, MessageAnswer::Cancel}}},
+        {MessageButtons::SaveAsSaveHereCancel,
+         {u"Cancel"_s, u"Save As..."_s, u"Save Here"_s},
+         {{clickOn(u"Save Here"_s), MessageAnswer::SaveHere},
+          {clickOn(u"Save As..."_s), MessageAnswer::SaveAs},
+          {pressEscape, MessageAnswer::Cancel}}},
+    };
     for (const Case& c : cases) {
-        Shown shown;
-        EXPECT_EQ(answerMessage(MessageButtons::OverwriteSaveAsCancel, MessageAnswer::Cancel, shown,
-                                c.answer),
-                  c.expected);
-        EXPECT_EQ(shown.buttons, expected);
-        EXPECT_EQ(shown.defaultButton, u"Cancel"_s);
+        for (const Answer& a : c.answers) {
+            Shown shown;
+            EXPECT_EQ(answerMessage(c.buttons, MessageAnswer::Cancel, shown, a.answer), a.expected);
+            EXPECT_EQ(shown.buttons, c.shown);
+            EXPECT_EQ(shown.defaultButton, u"Cancel"_s);
+        }
     }
 }
 

@@ -1,14 +1,19 @@
-// Another program at work on the file being edited: a save over a file that was rewritten,
-// replaced, deleted or renamed since it was opened asks first; a file changed on disk while the
-// list holds no unsaved change is offered again when the window comes to the front; a file open
-// for editing in another window is opened anyway, read-only or not at all.
+// Another program at work on the file being edited: a save over a file that was rewritten or
+// replaced since it was opened asks first, and so does a save where it was deleted or moved from,
+// in words of its own; a file only touched, its bytes the same, is no change; a file changed on
+// disk while the list holds no unsaved change is offered again when the window comes to the
+// front; a file open for editing in another window is opened anyway, read-only or not at all.
 #include "document_lock.h"
 #include "file_commands_fixture.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QSysInfo>
+#include <ctime>
+#include <fcntl.h>
+#include <functional>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -25,6 +30,8 @@ struct OutsideChange
     // Where the other program's work stands afterwards, as a path relative to the file; "" when
     // nothing of the file is left.
     const char* otherWorkAt;
+    // Nothing stands at the file's path any more.
+    bool gone = false;
 };
 
 const OutsideChange kOutsideChanges[] = {
@@ -33,23 +40,25 @@ const OutsideChange kOutsideChanges[] = {
          writeLibraryFile(f.library, path.toStdString(), {{"Other program's event", {1900}}});
      },
      ""},
-    // As editors save: a new file renamed over the old one, here with the same bytes.
+    // As editors save: a new file renamed over the old one.
     {"ReplacedByRename",
      [](FileCommandsFixture& f, const QString& path) {
          const QString next = path + u".next"_s;
-         writeLibraryFile(f.library, next.toStdString(), twoEvents());
+         writeLibraryFile(f.library, next.toStdString(), {{"Renamed over", {1901}}});
          ASSERT_EQ(::rename(next.toLocal8Bit().constData(), path.toLocal8Bit().constData()), 0);
      },
      ""},
-    {"Deleted", [](FileCommandsFixture&, const QString& path) { QFile::remove(path); }, nullptr},
+    {"Deleted", [](FileCommandsFixture&, const QString& path) { QFile::remove(path); }, nullptr,
+     true},
     {"Renamed",
      [](FileCommandsFixture&, const QString& path) { QFile::rename(path, path + u".moved"_s); },
-     ".moved"},
+     ".moved", true},
 };
 
 struct SaveOverCase
 {
     OutsideChange change;
+    // Overwrite stands for Save Here where the file is gone.
     MessageAnswer answer;
 };
 
@@ -63,25 +72,32 @@ class SaveOverOutsideChangeTest : public FileCommandsTestWithParam<SaveOverCase>
 
 TEST_P(SaveOverOutsideChangeTest, AsksAndKeepsTheOtherProgramsWorkUnlessTold)
 {
+    const OutsideChange& change = GetParam().change;
     const QString path = writeHistoryFile(u"Irish history.hst"_s);
     openThroughDialog(path);
     retitleEvent(1, u"Mine"_s);
-    GetParam().change.change(*this, path);
-    const char* otherAt = GetParam().change.otherWorkAt;
+    change.change(*this, path);
+    const char* otherAt = change.otherWorkAt;
     const QString otherPath = otherAt ? path + QString::fromLatin1(otherAt) : QString();
     const Bytes otherWork = otherAt ? readBytes(otherPath.toStdString()) : Bytes();
     const QString savedAs = pathOf(u"Mine.hst"_s);
     platform.fileDialogAnswers.enqueue(savedAs);
     forgetRecords();
-    answerMessages({GetParam().answer});
+    const MessageAnswer answer = change.gone && GetParam().answer == MessageAnswer::Overwrite
+                                     ? MessageAnswer::SaveHere
+                                     : GetParam().answer;
+    answerMessages({answer});
 
     triggerMenu("mnuSave");
 
     ASSERT_EQ(platform.messages.size(), 1);
     const auto& question = platform.messages[0];
     EXPECT_EQ(question.text,
-              u"Irish history.hst was changed by another program since it was opened."_s);
-    EXPECT_EQ(question.buttons, MessageButtons::OverwriteSaveAsCancel);
+              change.gone
+                  ? u"Irish history.hst was deleted or moved by another program."_s
+                  : u"Irish history.hst was changed by another program since it was opened."_s);
+    EXPECT_EQ(question.buttons, change.gone ? MessageButtons::SaveAsSaveHereCancel
+                                            : MessageButtons::OverwriteSaveAsCancel);
     EXPECT_EQ(question.defaultAnswer, MessageAnswer::Cancel);
     const QStringList mine = {u"Mine"_s, u"Treaty"_s};
     switch (GetParam().answer) {
@@ -131,6 +147,47 @@ std::string saveOverCaseName(const testing::TestParamInfo<SaveOverCase>& info)
 INSTANTIATE_TEST_SUITE_P(Files, SaveOverOutsideChangeTest, testing::ValuesIn(saveOverCases()),
                          saveOverCaseName);
 
+// The window comes back to the front.
+void comeToTheFront(Form1& form)
+{
+    QEvent activation(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(&form, &activation);
+}
+
+// A file whose time moved but whose bytes are the same (touched by a backup tool, or written
+// again whole by a checkout of the same contents) is no change: neither a save nor the window
+// coming to the front asks about it.
+TEST_F(FileCommandsTest, AFileTouchedOrRewrittenWithTheSameBytesIsNoChange)
+{
+    const QString path = writeHistoryFile(u"a.hst"_s);
+    const Bytes bytes = readBytes(path.toStdString());
+    openThroughDialog(path);
+    const auto touched = [&path] {
+        const timespec later[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 60, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.toLocal8Bit().constData(), later, 0), 0);
+    };
+    const auto checkedOut = [&path, &bytes] {
+        const QString next = path + u".new"_s;
+        writeBytes(next.toStdString(), bytes);
+        ASSERT_EQ(::rename(next.toLocal8Bit().constData(), path.toLocal8Bit().constData()), 0);
+    };
+    forgetRecords();
+    const std::function<void()> sameBytesWays[] = {touched, checkedOut};
+    for (const std::function<void()>& sameBytes : sameBytesWays) {
+        sameBytes();
+        comeToTheFront(form);
+        retitleEvent(1, u"Mine"_s);
+        sameBytes();
+        triggerMenu("mnuSave");
+        EXPECT_TRUE(platform.messages.isEmpty())
+            << platform.messageTexts().join(u" | "_s).toStdString();
+        EXPECT_EQ(titlesIn(path), (QStringList{u"Mine"_s, u"Treaty"_s}));
+        retitleEvent(1, u"Battle"_s);
+        triggerMenu("mnuSave");
+        ASSERT_EQ(readBytes(path.toStdString()), bytes);
+    }
+}
+
 TEST_F(FileCommandsTest, TheWindowsOwnSavesAreNoOutsideChange)
 {
     const QString path = writeHistoryFile(u"a.hst"_s);
@@ -150,13 +207,6 @@ TEST_F(FileCommandsTest, TheWindowsOwnSavesAreNoOutsideChange)
         << platform.messageTexts().join(u" | "_s).toStdString();
     EXPECT_EQ(titlesIn(path), (QStringList{u"title 2"_s, u"Treaty"_s}));
     EXPECT_EQ(titlesIn(other), (QStringList{u"after Save As"_s, u"Treaty"_s}));
-}
-
-// The window comes back to the front.
-void comeToTheFront(Form1& form)
-{
-    QEvent activation(QEvent::ActivationChange);
-    QCoreApplication::sendEvent(&form, &activation);
 }
 
 const QString kReloadQuestion = u"a.hst was changed by another program.\rReload it?"_s;
