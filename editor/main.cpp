@@ -1,9 +1,7 @@
 #include "command_line.h"
-#include "file_commands.h"
 #include "form1.h"
 #include "help_commands.h"
 #include "qt_platform_services.h"
-#include "work_recovery.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -27,10 +25,6 @@ int main(int argc, char* argv[])
     window.showWithSavedGeometry();
     // Unsaved work left by a crash is offered, and the file named opened, once the event loop
     // runs, so that the window stands in its place before any message is centred on it.
-    QTimer::singleShot(0, &window, [&window, file] {
-        window.recovery().offerCrashedWork();
-        if (!file.isEmpty())
-            window.files().openFile(file);
-    });
+    QTimer::singleShot(0, &window, [&window, file] { window.openAtStart(file); });
     return QApplication::exec();
 }

@@ -51,13 +51,13 @@ class ListStepObserver
 {
 public:
     virtual ~ListStepObserver() = default;
-    // A step is about to change the list. `clean`: the list is as its file holds it.
-    virtual void stepStarting(bool clean) = 0;
+    // A step is about to change the list.
+    virtual void stepStarting() = 0;
     // A step changed the list (a re-sort comes without stepStarting).
-    virtual void stepTaken(const ListStepRecord& step, bool clean) = 0;
-    // The list came to be as its file holds it, or stopped being so, other than by a step: it
-    // was saved, loaded, its changes discarded or recovered.
-    virtual void cleanChanged(bool clean) = 0;
+    virtual void stepTaken(const ListStepRecord& step) = 0;
+    // The undo stack's step that stands for the file moved other than by a step, or the list was
+    // filled anew: it was saved, loaded, its changes discarded or recovered.
+    virtual void cleanChanged() = 0;
 };
 
 class ListStepPlayer

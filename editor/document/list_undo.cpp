@@ -237,8 +237,13 @@ private:
 
 ListUndo::ListUndo(EventListModel& list, QObject* parent) : QObject(parent), context_{list}
 {
-    // A list filled anew (a new, opened or reloaded file) has no steps to take back.
-    connect(&list, &EventListModel::modelReset, &stack_, &QUndoStack::clear);
+    // A list filled anew (a new, opened or reloaded file) has no steps to take back, and holds
+    // nothing unsaved of the list before it, whose order alone may have differed from its file.
+    connect(&list, &EventListModel::modelReset, this, [this] {
+        stack_.clear();
+        if (observer_)
+            observer_->cleanChanged();
+    });
     connect(&list, &EventListModel::layoutChanged, this, [this] {
         if (context_.stepRunning)
             return;
@@ -247,12 +252,12 @@ ListUndo::ListUndo(EventListModel& list, QObject* parent) : QObject(parent), con
             ListStepRecord resort;
             resort.kind = ListStepRecord::Kind::Resort;
             resort.sorting = sorting();
-            observer_->stepTaken(resort, stack_.isClean());
+            observer_->stepTaken(resort);
         }
     });
-    connect(&stack_, &QUndoStack::cleanChanged, this, [this](bool clean) {
+    connect(&stack_, &QUndoStack::cleanChanged, this, [this] {
         if (observer_ && !takingStep_)
-            observer_->cleanChanged(clean);
+            observer_->cleanChanged();
     });
 }
 
@@ -273,12 +278,12 @@ template <typename Step> int ListUndo::takeStep(ListStepRecord record, Step step
 {
     record.sorting = sorting();
     if (observer_)
-        observer_->stepStarting(stack_.isClean());
+        observer_->stepStarting();
     takingStep_ = true;
     record.shownPosition = step();
     takingStep_ = false;
     if (observer_)
-        observer_->stepTaken(record, stack_.isClean());
+        observer_->stepTaken(record);
     return record.shownPosition;
 }
 

@@ -143,7 +143,7 @@ void FileCommands::mnuOpen_Click()
 
 void FileCommands::openFile(const QString& path)
 {
-    if (!prepareToOpen(path))
+    if (!prepareToOpenAnew(path))
         return;
     UpdateRecentFiles(1);
     loadChosenFile(path);
@@ -312,7 +312,7 @@ void FileCommands::mnuPreviousFiles_Click(int index)
     if (index < 0 || index >= RecentFiles::kCount)
         return;
     const QString path = parts_.recentEntries[index]->data().toString();
-    if (!prepareToOpen(path))
+    if (!prepareToOpenAnew(path))
         return;
     UpdateRecentFiles(1);
     PlatformServices& platform = parts_.document.platform;
@@ -337,7 +337,7 @@ void FileCommands::Combo1_Click()
 
 bool FileCommands::openFoundFile(const QString& path)
 {
-    if (!(path.isEmpty() ? leaveCurrentFile() : prepareToOpen(path)))
+    if (!(path.isEmpty() ? leaveCurrentFile() : prepareToOpenAnew(path)))
         return false;
     DocumentContext& document = parts_.document;
     bool loaded = false;
@@ -356,6 +356,25 @@ bool FileCommands::openFoundFile(const QString& path)
     }
     parts_.edit.focusPanel();
     return loaded;
+}
+
+bool FileCommands::prepareToOpenAnew(const QString& path)
+{
+    return !holdsWorkOf(path) && prepareToOpen(path);
+}
+
+// Work in the list that its file does not hold yet (edits, or work recovered after a crash) is
+// not dropped by a file named again from outside the File menu's Open: the list is that file's.
+bool FileCommands::holdsWorkOf(const QString& path)
+{
+    const DocumentState& state = parts_.document.state;
+    if (!(state.FileChanged || !state.DetailsSaved) || state.CurrentFile.isEmpty() ||
+        QFileInfo(state.CurrentFile) != QFileInfo(path))
+        return false;
+    parts_.document.view.showStatusNote(
+        QStringLiteral("%1 is open here already, with changes not saved yet.")
+            .arg(FileNameOnly(path)));
+    return true;
 }
 
 bool FileCommands::prepareToOpen(const QString& path)

@@ -50,7 +50,8 @@ public:
     // the user called it off or the library is missing.
     bool openFoundFile(const QString& path);
     // Opens a file named outside the File menu (the command line, a drop on the window) as Open
-    // does once its dialog has yielded the path: the same prompts, messages and recording.
+    // does once its dialog has yielded the path: the same prompts, messages and recording. A
+    // file whose unsaved work the list holds already is not read again.
     void openFile(const QString& path);
 
     // False when the command that asked must stop.
@@ -105,6 +106,11 @@ private:
     // Asks how to open `path` when it is open for editing elsewhere, then runs the opening of
     // a command that leaves the current file; false when either was called off.
     bool prepareToOpen(const QString& path);
+    // As prepareToOpen, for a file named from outside the Open dialog (the command line, a drop,
+    // the recent files, the found files): false, opening nothing, when the list already holds
+    // unsaved work of that file.
+    bool prepareToOpenAnew(const QString& path);
+    bool holdsWorkOf(const QString& path);
     // After loading: watches the file when it opened as a history file, else forgets it.
     void watchLoadedFile(bool loaded, const QString& path);
     void markReadOnly();

@@ -3,6 +3,7 @@
 #include "document_state.h"
 #include "document_view.h"
 #include "event_list_model.h"
+#include "list_as_saved.h"
 #include "opened_file.h"
 #include "platform_services.h"
 
@@ -86,23 +87,30 @@ QByteArray RecoveryJournal::snapshot(bool clean, int changesBefore) const
     return JournalFormat::baseRecord(base, list.events());
 }
 
-void RecoveryJournal::stepStarting(bool clean)
+bool RecoveryJournal::unsaved() const
 {
-    if (fd_ < 0)
-        preparedBase_ = snapshot(clean, 0);
+    return parts_.asSaved.differs(parts_.list);
 }
 
-void RecoveryJournal::stepTaken(const ListStepRecord& step, bool clean)
+void RecoveryJournal::stepStarting()
+{
+    if (fd_ < 0)
+        preparedBase_ = snapshot(!unsaved(), 0);
+}
+
+void RecoveryJournal::stepTaken(const ListStepRecord& step)
 {
     const std::optional<QByteArray> base = std::exchange(preparedBase_, std::nullopt);
-    if (clean) {
+    if (!unsaved()) {
         end();
         return;
     }
     if (step.kind == ListStepRecord::Kind::Resort) {
-        // Before a journal starts, its base shows the order.
+        // A new order alone is unsaved work too; before a journal starts, its base shows it.
         if (fd_ >= 0)
             appendStep(step);
+        else
+            start(snapshot(false, 0), 0);
         return;
     }
     if (fd_ < 0) {
@@ -124,13 +132,18 @@ void RecoveryJournal::stepTaken(const ListStepRecord& step, bool clean)
         startAgain(changes_);
 }
 
-void RecoveryJournal::cleanChanged(bool clean)
+void RecoveryJournal::cleanChanged()
 {
-    if (clean)
+    if (!unsaved())
         end();
     else if (fd_ < 0)
         start(snapshot(false, carriedChanges_), carriedChanges_);
     carriedChanges_ = 0;
+}
+
+void RecoveryJournal::discard()
+{
+    end();
 }
 
 bool RecoveryJournal::fitsReplay(const ListStepRecord& step) const

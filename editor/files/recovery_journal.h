@@ -1,8 +1,9 @@
 // The window's unsaved changes, journaled in the per-user recovery folder so that a crash, a
 // forced logout or a power cut loses none of them. The journal holds the list as it stood before
-// its first unsaved step (the base), then every step the undo stack takes, each appended and on
-// the disk within a second. Once the list is as its file holds it again (saved, reloaded, its
-// changes discarded or undone) the journal is removed. It grows to no more than a few times the
+// its first unsaved step (the base), then every step the undo stack takes and every new order
+// of the list, each appended and on the disk within a second: whatever the window marks as
+// unsaved is in it. Once the list is as its file holds it again (saved, reloaded, its changes
+// discarded or undone) the journal is removed. It grows to no more than a few times the
 // list: past that, or after a step that cannot be replayed from it, it starts again from the
 // list as it stands.
 #pragma once
@@ -15,6 +16,7 @@
 
 class DocumentView;
 class EventListModel;
+class ListAsSaved;
 class OpenedFile;
 class PlatformServices;
 struct DocumentState;
@@ -23,6 +25,8 @@ struct RecoveryJournalParts
 {
     PlatformServices& platform;
     const EventListModel& list;
+    // The list as its file holds it: the journal is kept while the list differs from it.
+    const ListAsSaved& asSaved;
     const DocumentState& state;
     const OpenedFile& opened;
     DocumentView& view;
@@ -37,9 +41,12 @@ public:
     // A journal still open holds unsaved changes: it stays for the next start.
     ~RecoveryJournal() override;
 
-    void stepStarting(bool clean) override;
-    void stepTaken(const ListStepRecord& step, bool clean) override;
-    void cleanChanged(bool clean) override;
+    void stepStarting() override;
+    void stepTaken(const ListStepRecord& step) override;
+    void cleanChanged() override;
+    // The window closed: whatever the list held unsaved was saved or dropped by the user's
+    // choice, and the journal goes.
+    void discard();
 
     // The changes that a list about to be marked unsaved already holds (recovered work).
     void carryChanges(int changes) { carriedChanges_ = changes; }
@@ -55,6 +62,7 @@ public:
     static constexpr qint64 kSlackBytes = 64 * 1024;
 
 private:
+    bool unsaved() const;
     QByteArray snapshot(bool clean, int changesBefore) const;
     void start(const QByteArray& base, int changesBefore);
     void startAgain(int changesBefore);

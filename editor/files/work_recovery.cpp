@@ -4,7 +4,9 @@
 #include "document_view.h"
 #include "event_list_model.h"
 #include "file_commands.h"
+#include "history_summary.h"
 #include "journal_format.h"
+#include "locale_reading.h"
 #include "platform_services.h"
 #include "recovery_journal.h"
 #include "regular_file.h"
@@ -13,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -48,29 +49,36 @@ public:
     JournalLock& operator=(const JournalLock&) = delete;
 
     bool isHeld() const { return fd_ >= 0; }
+    // Only this user can have written it: a journal another user planted is never read.
+    bool isOurs() const
+    {
+        struct stat status = {};
+        return fd_ >= 0 && ::fstat(fd_, &status) == 0 && status.st_uid == ::geteuid() &&
+               (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    }
 
 private:
     int fd_ = -1;
 };
 
-QString changesText(int changes)
-{
-    return changes == 1 ? QStringLiteral("1 change") : QStringLiteral("%1 changes").arg(changes);
-}
-
-// The time of the last change: the time alone on the same day, else the date too.
-QString whenText(qint64 milliseconds)
-{
-    const QDateTime when = QDateTime::fromMSecsSinceEpoch(milliseconds);
-    const QLocale locale;
-    if (when.date() == QDate::currentDate())
-        return locale.toString(when.time(), QLocale::ShortFormat);
-    return locale.toString(when, QLocale::ShortFormat);
-}
-
 QString nameOf(const JournalContents& work)
 {
     return work.base.path.isEmpty() ? QStringLiteral("newfile.hst") : FileNameOnly(work.base.path);
+}
+
+QString question(const JournalContents& work)
+{
+    const QString when = LocaleReading::momentText(QDateTime::fromMSecsSinceEpoch(work.lastTime));
+    const QString name = nameOf(work);
+    // A list sorted anew and nothing else.
+    if (work.changes == 0)
+        return QStringLiteral("Annalex closed without saving the new order of the events in %1 "
+                              "(%2). Recover it?")
+            .arg(name, when);
+    const QString changes = work.changes == 1 ? QStringLiteral("1 change")
+                                              : QStringLiteral("%1 changes").arg(work.changes);
+    return QStringLiteral("Annalex closed without saving %1 (%2, %3). Recover them?")
+        .arg(name, changes, when);
 }
 
 } // namespace
@@ -86,7 +94,7 @@ void WorkRecovery::offerCrashedWork()
     for (const QFileInfo& leftover : folder.entryInfoList({u'*' + suffix + QStringLiteral(".new")},
                                                           QDir::Files | QDir::System)) {
         const JournalLock lock(leftover.filePath());
-        if (lock.isHeld())
+        if (lock.isOurs())
             QFile::remove(leftover.filePath());
     }
     const QFileInfoList journals = folder.entryInfoList(
@@ -100,24 +108,24 @@ void WorkRecovery::offerCrashedWork()
 void WorkRecovery::offer(const QString& path)
 {
     const JournalLock lock(path);
-    if (!lock.isHeld())
+    if (!lock.isOurs())
         return;
     const SmallFile file = readSmallRegularFile(path, kMaxJournalBytes);
     if (file.kind != FileKind::Regular)
         return;
     const std::optional<JournalContents> work = JournalFormat::read(file.bytes);
-    // A journal with no whole base, or with no change after a base as its file holds it, has
-    // nothing to give back. A file that is no journal of this kind is left alone.
-    if (!work || (work->base.clean && work->changes == 0)) {
+    // A file that is no journal of this kind is left alone.
+    if (!work) {
         if (JournalFormat::isJournal(file.bytes))
-            QFile::remove(path);
+            keepUnreadable(path);
         return;
     }
-    const QString question =
-        QStringLiteral("Annalex closed without saving %1 (%2, %3). Recover "
-                       "them?")
-            .arg(nameOf(*work), changesText(work->changes), whenText(work->lastTime));
-    switch (parts_.document.platform.showMessage(question, MessageButtons::RecoverDiscard,
+    // No change after a base as its file holds it: nothing to give back.
+    if (work->base.clean && work->changes == 0) {
+        QFile::remove(path);
+        return;
+    }
+    switch (parts_.document.platform.showMessage(question(*work), MessageButtons::RecoverDiscard,
                                                  MessageAnswer::Recover)) {
     case MessageAnswer::Recover:
         if (recover(*work))
@@ -132,6 +140,17 @@ void WorkRecovery::offer(const QString& path)
     }
 }
 
+// Work that cannot be read is not thrown away: the journal is set aside, where no start offers
+// it again, and the user is told where it is.
+void WorkRecovery::keepUnreadable(const QString& path)
+{
+    const QString aside = path + QStringLiteral(".unreadable");
+    if (!QFile::rename(path, aside))
+        return;
+    parts_.document.platform.showMessage(
+        QStringLiteral("Work saved after a crash could not be read; it is kept in %1.").arg(aside));
+}
+
 bool WorkRecovery::recover(const JournalContents& work)
 {
     const JournalBase& base = work.base;
@@ -143,6 +162,9 @@ bool WorkRecovery::recover(const JournalContents& work)
     list.appendEvents(work.events);
     list.restoreSorting(base.sorting.column, base.sorting.order, base.sorting.sorted);
     parts_.files.showRecoveredWork(base.path, base.identity, base.readOnly);
+    // A save over the file asks first when it holds what the list never read.
+    if (!base.path.isEmpty())
+        parts_.document.state.Unread = ReadUnreadPart(parts_.document.library, base.path);
     // A base as its file held it is what the modified marker measures the steps against.
     if (base.clean) {
         parts_.document.view.listMatchesFile();

@@ -36,6 +36,7 @@ private:
     // Offers the journal at `path`: false when it is held by a running window.
     void offer(const QString& path);
     bool recover(const JournalContents& work);
+    void keepUnreadable(const QString& path);
 
     WorkRecoveryParts parts_;
 };

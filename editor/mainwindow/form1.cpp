@@ -224,7 +224,7 @@ void Form1::createCommands()
                               this);
     new HistoryFileDrops(*this, *files_);
     journal_ = std::make_unique<RecoveryJournal>(
-        RecoveryJournalParts{platform_, list_, state_, files_->openedFile(), *this});
+        RecoveryJournalParts{platform_, list_, asSaved_, state_, files_->openedFile(), *this});
     listUndo_.setObserver(journal_.get());
     recovery_ = std::make_unique<WorkRecovery>(WorkRecoveryParts{
         DocumentContext{list_, state_, *this, platform_, library_}, *files_, listUndo_, *journal_});
@@ -356,6 +356,7 @@ void Form1::closeEvent(QCloseEvent* event)
     // The scan ends, keeping what it found, before the questions about the document.
     scan_->stopForClose();
     if (files_->Form_Unload()) {
+        journal_->discard();
         saveWindowGeometry(*this, platform_);
         event->accept();
     } else {
@@ -387,6 +388,13 @@ void Form1::showWithSavedGeometry()
         return;
     }
     showMaximized();
+}
+
+void Form1::openAtStart(const QString& file)
+{
+    recovery_->offerCrashedWork();
+    if (!file.isEmpty())
+        files_->openFile(file);
 }
 
 QString Form1::eventCountText() const

@@ -85,6 +85,9 @@ public:
     // Opens where the window stood when it was last closed, or maximised when it never was or
     // that place is on no screen now.
     void showWithSavedGeometry();
+    // Once the window stands: the unsaved work of windows that closed without saving is offered
+    // back, then the file named on the command line ("" for none) is opened.
+    void openAtStart(const QString& file);
 
     void Toolbar1_ButtonClick(const QString& key);
     void ppU_Click(int index);

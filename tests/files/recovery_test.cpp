@@ -13,10 +13,14 @@
 #include <QProcess>
 #include <QStatusBar>
 #include <QUndoStack>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <random>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -360,9 +364,9 @@ TEST(JournalFormatTest, RandomlyChangedRecordsAreReadSafely)
 // The work of a window, recovered by the next start of the program. A window that ends without
 // its journal removed is a crash as the next start sees it; a copy of the journal of a window
 // that goes on is that window's crash at this moment.
-class RecoveryTest : public FileCommandsTest
+class RecoveryFixture : public FileCommandsFixture
 {
-protected:
+public:
     QString recoveryFolder() { return platform.recoveryFolder(); }
 
     QStringList journals()
@@ -416,6 +420,9 @@ protected:
 
     int crashes_ = 0;
 };
+
+class RecoveryTest : public testing::Test, public RecoveryFixture
+{};
 
 // Random steps through the window, as the user takes them: events added, retitled and deleted,
 // steps undone and made again, the list sorted by a heading.
@@ -508,9 +515,10 @@ TEST_F(RecoveryTest, RandomStepsComeBackAsUnsavedChangesThatUndoToTheFile)
         // Every step taken since the file was opened is there to be taken back, as it was.
         undoAll(*next);
         EXPECT_TRUE(sameContents(contentsOf(next->list()), undone));
-        // A sort is no step to take back: a list left sorted anew still differs from its file.
+        // A sort is no step to take back: a list left sorted anew still differs from its file,
+        // and its journal stays while it does.
         EXPECT_EQ(next->state().FileChanged, !sameContents(undone, opened));
-        EXPECT_TRUE(journals().isEmpty());
+        EXPECT_EQ(journals().isEmpty(), !next->state().FileChanged);
         closeWithoutSaving(*next);
     }
 }
@@ -578,6 +586,156 @@ TEST_F(RecoveryTest, SavingOrDiscardingTheChangesRemovesTheJournal)
     EXPECT_TRUE(journals().isEmpty());
 }
 
+// A list sorted anew is marked unsaved, as a save writes it in its new order: the order alone
+// is journaled and recovered.
+TEST_F(RecoveryTest, ANewOrderAloneIsRecovered)
+{
+    const QString path = writeHistoryFile(u"a.hst"_s, startingEvents());
+    openThroughDialog(path);
+    EXPECT_TRUE(journals().isEmpty());
+    clickHeading(1);
+    ASSERT_TRUE(form.state().FileChanged);
+    const ListContents sorted = crashNow();
+    const QTime crashed = QTime::currentTime();
+
+    const auto next = restartAndRecover({MessageAnswer::Recover});
+
+    ASSERT_EQ(platform.messageTexts().size(), 1);
+    EXPECT_EQ(platform.messageTexts()[0],
+              u"Annalex closed without saving the new order of the events in a.hst ("_s +
+                  QLocale().toString(crashed, QLocale::ShortFormat) + u"). Recover it?"_s);
+    EXPECT_TRUE(sameContents(contentsOf(next->list()), sorted));
+    EXPECT_EQ(next->list().title(1), u"Abbey"_s);
+    EXPECT_TRUE(next->state().FileChanged);
+    next->findChild<QAction*>(u"mnuSave"_s)->trigger();
+    EXPECT_EQ(titlesIn(path), (QStringList{u"Abbey"_s, u"Battle"_s, u"Census"_s, u"Treaty"_s}));
+    EXPECT_TRUE(journals().isEmpty());
+}
+
+// The file named on the command line after a crash: recovered work of that file is the list the
+// window shows, never replaced by the file read again; another file waits for the usual question
+// about the recovered list. Only Discard, or No to that question, lets the recovered change go.
+struct StartWithFileCase
+{
+    const char* name;
+    bool namesTheRecoveredFile;
+    std::vector<MessageAnswer> answers;
+    // The Save As dialog's answer, when one is asked: a file name in the test's folder.
+    const char* savedAs;
+    enum Outcome
+    {
+        InTheList,
+        InTheCrashedJournal,
+        Saved,
+        Dropped
+    } outcome;
+};
+
+const StartWithFileCase kStartsWithFile[] = {
+    {"the same file, recovered",
+     true,
+     {MessageAnswer::Recover},
+     nullptr,
+     StartWithFileCase::InTheList},
+    {"the same file, discarded",
+     true,
+     {MessageAnswer::Discard},
+     nullptr,
+     StartWithFileCase::Dropped},
+    {"the same file, asked later",
+     true,
+     {MessageAnswer::Cancel},
+     nullptr,
+     StartWithFileCase::InTheCrashedJournal},
+    {"another file, recovered and kept",
+     false,
+     {MessageAnswer::Recover, MessageAnswer::Cancel},
+     nullptr,
+     StartWithFileCase::InTheList},
+    {"another file, recovered and saved",
+     false,
+     {MessageAnswer::Recover, MessageAnswer::Yes},
+     "saved.hst",
+     StartWithFileCase::Saved},
+    {"another file, its save cancelled",
+     false,
+     {MessageAnswer::Recover, MessageAnswer::Yes},
+     "",
+     StartWithFileCase::InTheList},
+    {"another file, recovered then dropped",
+     false,
+     {MessageAnswer::Recover, MessageAnswer::No},
+     nullptr,
+     StartWithFileCase::Dropped},
+    {"another file, asked later",
+     false,
+     {MessageAnswer::Cancel},
+     nullptr,
+     StartWithFileCase::InTheCrashedJournal},
+};
+
+class StartWithFileTest : public testing::TestWithParam<StartWithFileCase>, public RecoveryFixture
+{};
+
+TEST_P(StartWithFileTest, KeepsTheRecoveredChangeUnlessDiscarded)
+{
+    const StartWithFileCase& c = GetParam();
+    const QString path = writeHistoryFile(u"b.hst"_s);
+    const QString other = writeHistoryFile(u"c.hst"_s, {{"Other", {1900}}});
+    openThroughDialog(path);
+    retitleEvent(1, u"recovered change"_s);
+    crashNow();
+    auto next = restart();
+    forgetRecords();
+    platform.messageAnswers.clear();
+    for (const MessageAnswer answer : c.answers)
+        platform.messageAnswers.enqueue(answer);
+    if (c.savedAs)
+        platform.fileDialogAnswers.enqueue(*c.savedAs ? pathOf(QString::fromLatin1(c.savedAs))
+                                                      : QString());
+
+    next->openAtStart(c.namesTheRecoveredFile ? path : other);
+
+    EXPECT_EQ(platform.messages.size(), c.answers.size())
+        << platform.messageTexts().join(u" | "_s).toStdString();
+    EXPECT_EQ(titlesIn(path), (QStringList{u"Battle"_s, u"Treaty"_s})) << "b.hst is untouched";
+    const QStringList recovered = {u"recovered change"_s, u"Treaty"_s};
+    const QStringList shown =
+        next->list().count() > 0 ? QStringList{next->list().title(1)} : QStringList();
+    switch (c.outcome) {
+    case StartWithFileCase::InTheList:
+        EXPECT_EQ(next->state().CurrentFile, path);
+        EXPECT_EQ(next->list().title(1), recovered[0]);
+        EXPECT_TRUE(next->state().FileChanged);
+        EXPECT_FALSE(next->journal().path().isEmpty()) << "the change is journaled";
+        break;
+    case StartWithFileCase::Saved:
+        EXPECT_EQ(titlesIn(pathOf(QString::fromLatin1(c.savedAs))), recovered);
+        EXPECT_EQ(next->state().CurrentFile, other);
+        break;
+    case StartWithFileCase::InTheCrashedJournal: {
+        EXPECT_NE(shown, QStringList{recovered[0]});
+        next.reset();
+        const auto again = restartAndRecover({MessageAnswer::Recover});
+        EXPECT_EQ(again->list().title(1), recovered[0]) << "offered again at the next start";
+        break;
+    }
+    case StartWithFileCase::Dropped:
+        EXPECT_NE(shown, QStringList{recovered[0]});
+        EXPECT_TRUE(journals().isEmpty());
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StartWithFileTest, testing::ValuesIn(kStartsWithFile),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](char letter) { return !std::isalnum(letter); }, '_');
+                             return name;
+                         });
+
 // An undo past the step saved has no step in the journal to take back: the list after it is
 // what the journal starts from.
 TEST_F(RecoveryTest, AnUndoPastTheSavedStepIsRecoveredAsTheListItLeft)
@@ -638,14 +796,19 @@ TEST_F(RecoveryTest, AJournalOfARunningWindowIsNotOffered)
     EXPECT_EQ(journals().size(), 1);
 }
 
-TEST_F(RecoveryTest, JournalsThatHoldNothingToRecoverAreRemovedUnasked)
+// A journal cut short or damaged before its base is whole holds work that cannot be read: it is
+// kept aside, never deleted, and the next start says where, once.
+TEST_F(RecoveryTest, JournalsThatCannotBeReadAreKeptAsideAndToldOnce)
 {
     QDir().mkpath(recoveryFolder());
-    // Cut short within its start, and within its base.
+    // Cut short within its start, and within its base; damaged within its base.
     writeBytes(QString(recoveryFolder() + u"/cut.journal"_s).toStdString(), {'A', 'n', 'n', 'a'});
     const QByteArray base = JournalFormat::start() + JournalFormat::baseRecord(sampleBase(), {});
     writeBytes(QString(recoveryFolder() + u"/cutbase.journal"_s).toStdString(),
                Bytes(base.begin(), base.end() - 1));
+    Bytes flipped(base.begin(), base.end());
+    flipped[flipped.size() / 2] ^= 0x10;
+    writeBytes(QString(recoveryFolder() + u"/flipped.journal"_s).toStdString(), flipped);
     // Another program's file.
     writeBytes(QString(recoveryFolder() + u"/other.journal"_s).toStdString(),
                {'o', 't', 'h', 'e', 'r'});
@@ -656,9 +819,57 @@ TEST_F(RecoveryTest, JournalsThatHoldNothingToRecoverAreRemovedUnasked)
 
     const auto next = restartAndRecover({});
 
-    EXPECT_TRUE(platform.messages.isEmpty());
+    QStringList told = platform.messageTexts();
+    told.sort();
+    QStringList expected;
+    for (const QString& name : {u"cut"_s, u"cutbase"_s, u"flipped"_s})
+        expected.append(u"Work saved after a crash could not be read; it is kept in "_s +
+                        recoveryFolder() + u'/' + name + u".journal.unreadable."_s);
+    EXPECT_EQ(told, expected);
     // The FIFO and the other program's file are no journals of ours: not read, and left alone.
-    EXPECT_EQ(journals(), (QStringList{u"fifo.journal"_s, u"other.journal"_s}));
+    EXPECT_EQ(journals(), (QStringList{u"cut.journal.unreadable"_s, u"cutbase.journal.unreadable"_s,
+                                       u"fifo.journal"_s, u"flipped.journal.unreadable"_s,
+                                       u"other.journal"_s}));
+    forgetRecords();
+    const auto later = restartAndRecover({});
+    EXPECT_TRUE(platform.messages.isEmpty());
+}
+
+// A journal that another user could have written is never read, whatever it holds: it would
+// put their events in the list, and through a save into the user's file.
+TEST_F(RecoveryTest, JournalsAnotherUserCouldHaveWrittenAreNotOffered)
+{
+    const QString path = writeHistoryFile(u"a.hst"_s);
+    openThroughDialog(path);
+    retitleEvent(1, u"changed"_s);
+    crashNow();
+    const QString planted = recoveryFolder() + u"/crashed1"_s + RecoveryJournal::journalSuffix();
+    const QByteArray name = planted.toLocal8Bit();
+    struct Planting
+    {
+        const char* name;
+        std::function<bool()> plant;
+    };
+    const Planting plantings[] = {
+        {"writable by its group", [&name] { return ::chmod(name.constData(), 0620) == 0; }},
+        {"writable by anyone", [&name] { return ::chmod(name.constData(), 0602) == 0; }},
+        {"owned by another user",
+         [&name] {
+             return ::geteuid() == 0 && ::chmod(name.constData(), 0600) == 0 &&
+                    ::chown(name.constData(), 65534, 65534) == 0;
+         }},
+    };
+    for (const Planting& planting : plantings) {
+        if (!planting.plant()) {
+            std::printf("[  SKIPPED ] %s: needs the superuser\n", planting.name);
+            continue;
+        }
+        SCOPED_TRACE(planting.name);
+        const auto next = restartAndRecover({MessageAnswer::Recover});
+        EXPECT_TRUE(platform.messages.isEmpty());
+        EXPECT_EQ(next->list().count(), 0);
+        EXPECT_TRUE(QFileInfo::exists(planted)) << "left alone";
+    }
 }
 
 TEST_F(RecoveryTest, AJournalThatCannotBeWrittenIsToldAndTheEditingGoesOn)
