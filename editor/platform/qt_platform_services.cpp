@@ -258,6 +258,23 @@ QString QtPlatformServices::userDataFolder()
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 }
 
+QString QtPlatformServices::reportFolder()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (!cache.isEmpty() && QDir().mkpath(cache))
+        return cache;
+    return temporaryReportFolder();
+}
+
+// A folder of this run's own, removed when the program ends: the temporary folder is shared, and
+// another user's report.htm may already stand in it.
+QString QtPlatformServices::temporaryReportFolder()
+{
+    if (!temporaryReports_)
+        temporaryReports_.emplace(QDir::tempPath() + QStringLiteral("/annalex-XXXXXX"));
+    return temporaryReports_->isValid() ? temporaryReports_->path() : QDir::tempPath();
+}
+
 QString QtPlatformServices::recoveryFolder()
 {
     return userDataFolder() + QStringLiteral("/recovery");

@@ -5,6 +5,8 @@
 #include "platform_services.h"
 
 #include <QPointer>
+#include <QTemporaryDir>
+#include <optional>
 
 class QWidget;
 
@@ -30,6 +32,7 @@ public:
     void printPages(const PrintablePages& pages, const QString& jobName) override;
     QString programFolder() override;
     QString userDataFolder() override;
+    QString reportFolder() override;
     QString programFileFolder() override;
     // The same folder, known before the application object is made: the command line's help
     // names the help page in it.
@@ -45,8 +48,10 @@ public:
 private:
     QString askFileName(const FileDialogOptions& options, bool forSaving);
     bool settingsUsable(const QString& application);
+    QString temporaryReportFolder();
 
     QPointer<QWidget> owner_;
     int waitDepth_ = 0;
     QString settingsNote_;
+    std::optional<QTemporaryDir> temporaryReports_;
 };
