@@ -88,12 +88,6 @@ void paintPages(const PrintablePages& pages, QPrinter& printer)
     }
 }
 
-bool isWritableFolder(const QString& folder)
-{
-    const QFileInfo info(folder);
-    return info.isDir() && info.isWritable();
-}
-
 } // namespace
 
 void QtPlatformServices::setOwner(QWidget* owner)
@@ -242,20 +236,14 @@ void QtPlatformServices::printPages(const PrintablePages& pages, const QString& 
     preview.exec();
 }
 
-QString QtPlatformServices::programFolder()
-{
-    const QString programDir = QCoreApplication::applicationDirPath();
-    if (isWritableFolder(programDir))
-        return programDir;
-    // An installed program cannot write beside itself: its files go to the user's data folder.
-    const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    QDir().mkpath(dataDir);
-    return dataDir;
-}
-
 QString QtPlatformServices::userDataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+QString QtPlatformServices::formerFoundFilesFolder()
+{
+    return QCoreApplication::applicationDirPath();
 }
 
 QString QtPlatformServices::reportFolder()

@@ -30,8 +30,8 @@ public:
     void shellPrint(const QString& htmlFile, const QString& jobName) override;
     void previewHtml(const QString& htmlFile, const QString& jobName) override;
     void printPages(const PrintablePages& pages, const QString& jobName) override;
-    QString programFolder() override;
     QString userDataFolder() override;
+    QString formerFoundFilesFolder() override;
     QString reportFolder() override;
     QString programFileFolder() override;
     // The same folder, known before the application object is made: the command line's help

@@ -102,14 +102,14 @@ void ScriptedPlatformServices::printPages(const PrintablePages& pages, const QSt
         onPrintPages(pages);
 }
 
-QString ScriptedPlatformServices::programFolder()
-{
-    return folder_;
-}
-
 QString ScriptedPlatformServices::userDataFolder()
 {
     return folder_ + QStringLiteral("/user-data");
+}
+
+QString ScriptedPlatformServices::formerFoundFilesFolder()
+{
+    return folder_;
 }
 
 QString ScriptedPlatformServices::reportFolder()

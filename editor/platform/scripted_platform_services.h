@@ -86,10 +86,10 @@ public:
     void shellPrint(const QString& htmlFile, const QString& jobName) override;
     void previewHtml(const QString& htmlFile, const QString& jobName) override;
     void printPages(const PrintablePages& pages, const QString& jobName) override;
-    // The test's folder.
-    QString programFolder() override;
     // A folder "user-data" in the test's folder.
     QString userDataFolder() override;
+    // The test's folder.
+    QString formerFoundFilesFolder() override;
     // A folder "reports" in the test's folder, made when asked for.
     QString reportFolder() override;
     QString programFileFolder() override;

@@ -1,6 +1,6 @@
 // The real program's per-user folders, on a home and a temporary folder of the test's own: report
 // pages go to the cache folder, made when asked for, or where it cannot be made to a folder of
-// the run's own in the temporary folder.
+// the run's own in the temporary folder; the found-files list goes to the data folder.
 #include "qt_platform_services.h"
 #include "temp_dir.h"
 
