@@ -60,7 +60,9 @@ DiskScan::~DiskScan()
 
 QString DiskScan::LoadFoundFiles()
 {
-    const FoundFilesRead read = ::LoadFoundFiles(foundFilesPath(parts_.platform.programFolder()));
+    PlatformServices& platform = parts_.platform;
+    const FoundFilesRead read =
+        LoadKeptFoundFiles(platform.userDataFolder(), platform.formerFoundFilesFolder());
     parts_.selector.addItems(read.entries);
     return read.note;
 }
@@ -170,7 +172,7 @@ void DiskScan::finish(bool stopped)
         parts_.progressBar.setValue(100);
     const QStringList entries = stopped ? keptAfterStop(before_, found_) : found_;
     parts_.selector.addItems(entries);
-    SaveFoundFiles(foundFilesPath(parts_.platform.programFolder()), entries);
+    SaveKeptFoundFiles(parts_.platform.userDataFolder(), entries);
     parts_.view.setStatusText({});
     parts_.progressBar.setValue(0);
     parts_.foundCount.clear();

@@ -3,16 +3,26 @@
 #include "code_page.h"
 #include "regular_file.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
-
-QString foundFilesPath(const QString& programFolder)
-{
-    return programFolder + QStringLiteral("/diskfiles.txt");
-}
+#include <unistd.h>
 
 namespace {
+
+QString foundFilesPath(const QString& folder)
+{
+    return folder + QStringLiteral("/diskfiles.txt");
+}
+
+// An installed program's folder may hold a list the superuser kept there: only the user's own
+// comes over.
+bool isOwnFile(const QString& path)
+{
+    return QFileInfo(path).ownerId() == ::geteuid();
+}
 
 QString decodedList(const QByteArray& bytes)
 {
@@ -82,6 +92,26 @@ bool SaveFoundFiles(const QString& path, const QStringList& entries)
     for (const QString& entry : entries)
         file.write(entry.toUtf8() + "\r\n");
     return file.commit();
+}
+
+FoundFilesRead LoadKeptFoundFiles(const QString& dataFolder, const QString& formerFolder)
+{
+    const QString path = foundFilesPath(dataFolder);
+    if (regularFileKind(path, kMaxFoundFilesBytes) != FileKind::Missing)
+        return LoadFoundFiles(path);
+    const QString formerPath = foundFilesPath(formerFolder);
+    if (!isOwnFile(formerPath))
+        return {};
+    FoundFilesRead former = LoadFoundFiles(formerPath);
+    // A former file that gave nothing (none, or no regular file) leaves nothing to carry over.
+    if (!former.entries.isEmpty())
+        SaveKeptFoundFiles(dataFolder, former.entries);
+    return former;
+}
+
+bool SaveKeptFoundFiles(const QString& dataFolder, const QStringList& entries)
+{
+    return QDir().mkpath(dataFolder) && SaveFoundFiles(foundFilesPath(dataFolder), entries);
 }
 
 QString foundFileEntry(QByteArrayView path)

@@ -1,10 +1,8 @@
-// The found-files list kept between runs: one path per line in diskfiles.txt in the program's
+// The found-files list kept between runs: one path per line in diskfiles.txt in the user's data
 // folder, UTF-8 text with carriage return and line feed.
 #pragma once
 
 #include <QStringList>
-
-QString foundFilesPath(const QString& programFolder);
 
 // The list is kept only when the file is a regular file no larger than this, which holds a
 // hundred thousand long paths.
@@ -25,6 +23,14 @@ struct FoundFilesRead
 FoundFilesRead LoadFoundFiles(const QString& path);
 // False when the file cannot be written whole.
 bool SaveFoundFiles(const QString& path, const QStringList& entries);
+
+// The list kept in `dataFolder`. While there is none there yet, the user's own list an earlier
+// version kept in `formerFolder` (beside the program) is read and carried over into `dataFolder`;
+// the former file is only ever read.
+FoundFilesRead LoadKeptFoundFiles(const QString& dataFolder, const QString& formerFolder);
+// Keeps the list in `dataFolder`, made first when it does not exist yet.
+bool SaveKeptFoundFiles(const QString& dataFolder, const QStringList& entries);
+
 // A path found on disk as an entry of the list, or "" when it cannot be one: a line feed would
 // split its line, and a name that is not valid text could not be opened again from its entry.
 QString foundFileEntry(QByteArrayView path);

@@ -133,7 +133,7 @@ QString unusedColumnsText(const CsvImport& imported)
                              .arg(listed(numbers)));
     }
     sentences.append(QStringLiteral("The columns imported are %1, found by their headings.")
-                         .arg(listed(CsvColumnHeadings())));
+                         .arg(listed(imported.importedColumns)));
     return sentences.join(u' ');
 }
 

@@ -62,14 +62,6 @@ void appendRecord(QString& csv, const std::array<QStringView, kColumns.size()>& 
 
 } // namespace
 
-QStringList CsvColumnHeadings()
-{
-    QStringList headings;
-    for (const Column& column : kColumns)
-        headings.append(headingOf(column));
-    return headings;
-}
-
 QByteArray EventsToCsv(const std::vector<HistoryEvent>& events)
 {
     // Room for the texts, the two dates ("30 Sep 9999" at most, but for rare years), their
@@ -308,6 +300,8 @@ bool CsvReading::readHeader()
                 QStringLiteral("its first line names the column %1 more than once").arg(heading);
             return false;
         }
+        if (found == 1)
+            result_.importedColumns.append(heading);
     }
     if (places_[kTitle] == -1) {
         result_.fileProblem = QStringLiteral("its first line has no Title column");

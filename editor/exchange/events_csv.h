@@ -12,9 +12,6 @@
 #include <functional>
 #include <vector>
 
-// The headings of the columns an export writes and an import takes, in their order.
-QStringList CsvColumnHeadings();
-
 // UTF-8 with a byte order mark, so that spreadsheets take it as UTF-8; records end in CR LF.
 QByteArray EventsToCsv(const std::vector<HistoryEvent>& events);
 
@@ -66,6 +63,8 @@ struct CsvImport
     // Rows imported with a quoted text over several lines, some of which read as rows of their
     // own: a quote left open may have joined them to this row. The first kMostNamedRows.
     std::vector<CsvRowNote> runOnRows;
+    // The columns read, by their headings, in the order an export writes them.
+    QStringList importedColumns;
     // The columns not imported, by their headings, and those without a heading that hold text,
     // by their number counted from 1.
     QStringList unusedColumns;

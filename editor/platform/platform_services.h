@@ -96,10 +96,15 @@ public:
     // PDF file) as a job of this name.
     virtual void printPages(const PrintablePages& pages, const QString& jobName) = 0;
 
-    // The folder the program writes its own files into (reports, the found-files list).
-    virtual QString programFolder() = 0;
-    // The user's own folder for the program's data, such as backups of files being saved.
+    // The user's own folder for the program's data: the found-files list, and backups of files
+    // being saved. It may not exist yet.
     virtual QString userDataFolder() = 0;
+    // Where earlier versions kept the found-files list: the program's own folder. It is only
+    // read, to carry the list over into the user's data folder.
+    virtual QString formerFoundFilesFolder() = 0;
+    // The user's folder for report pages, made when asked for; where it cannot be made, a folder
+    // of the program's own in the temporary folder.
+    virtual QString reportFolder() = 0;
     // Where the files that come with the program (the help page) are: its data folder once
     // installed, else the folder of the program file.
     virtual QString programFileFolder() = 0;

@@ -92,12 +92,6 @@ void paintPages(const PrintablePages& pages, QPrinter& printer)
     }
 }
 
-bool isWritableFolder(const QString& folder)
-{
-    const QFileInfo info(folder);
-    return info.isDir() && info.isWritable();
-}
-
 } // namespace
 
 void QtPlatformServices::setOwner(QWidget* owner)
@@ -246,20 +240,31 @@ void QtPlatformServices::printPages(const PrintablePages& pages, const QString& 
     preview.exec();
 }
 
-QString QtPlatformServices::programFolder()
-{
-    const QString programDir = QCoreApplication::applicationDirPath();
-    if (isWritableFolder(programDir))
-        return programDir;
-    // An installed program cannot write beside itself: its files go to the user's data folder.
-    const QString dataDir = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    QDir().mkpath(dataDir);
-    return dataDir;
-}
-
 QString QtPlatformServices::userDataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
+QString QtPlatformServices::formerFoundFilesFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+QString QtPlatformServices::reportFolder()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (!cache.isEmpty() && QDir().mkpath(cache))
+        return cache;
+    return temporaryReportFolder();
+}
+
+// A folder of this run's own, removed when the program ends: the temporary folder is shared, and
+// another user's report.htm may already stand in it.
+QString QtPlatformServices::temporaryReportFolder()
+{
+    if (!temporaryReports_)
+        temporaryReports_.emplace(QDir::tempPath() + QStringLiteral("/annalex-XXXXXX"));
+    return temporaryReports_->isValid() ? temporaryReports_->path() : QDir::tempPath();
 }
 
 QString QtPlatformServices::recoveryFolder()

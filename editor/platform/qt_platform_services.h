@@ -5,6 +5,8 @@
 #include "platform_services.h"
 
 #include <QPointer>
+#include <QTemporaryDir>
+#include <optional>
 
 class QWidget;
 
@@ -28,8 +30,9 @@ public:
     void shellPrint(const QString& htmlFile, const QString& jobName) override;
     void previewHtml(const QString& htmlFile, const QString& jobName) override;
     void printPages(const PrintablePages& pages, const QString& jobName) override;
-    QString programFolder() override;
     QString userDataFolder() override;
+    QString formerFoundFilesFolder() override;
+    QString reportFolder() override;
     QString programFileFolder() override;
     // The same folder, known before the application object is made: the command line's help
     // names the help page in it.
@@ -45,8 +48,10 @@ public:
 private:
     QString askFileName(const FileDialogOptions& options, bool forSaving);
     bool settingsUsable(const QString& application);
+    QString temporaryReportFolder();
 
     QPointer<QWidget> owner_;
     int waitDepth_ = 0;
     QString settingsNote_;
+    std::optional<QTemporaryDir> temporaryReports_;
 };

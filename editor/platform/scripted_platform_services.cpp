@@ -1,8 +1,8 @@
 #include "scripted_platform_services.h"
 
-ScriptedPlatformServices::ScriptedPlatformServices(QString programFolder)
-    : programFolder_(std::move(programFolder))
-{}
+#include <QDir>
+
+ScriptedPlatformServices::ScriptedPlatformServices(QString folder) : folder_(std::move(folder)) {}
 
 QStringList ScriptedPlatformServices::messageTexts() const
 {
@@ -102,24 +102,31 @@ void ScriptedPlatformServices::printPages(const PrintablePages& pages, const QSt
         onPrintPages(pages);
 }
 
-QString ScriptedPlatformServices::programFolder()
-{
-    return programFolder_;
-}
-
 QString ScriptedPlatformServices::userDataFolder()
 {
-    return programFolder_ + QStringLiteral("/user-data");
+    return folder_ + QStringLiteral("/user-data");
+}
+
+QString ScriptedPlatformServices::formerFoundFilesFolder()
+{
+    return folder_;
+}
+
+QString ScriptedPlatformServices::reportFolder()
+{
+    const QString folder = folder_ + QStringLiteral("/reports");
+    QDir().mkpath(folder);
+    return folder;
 }
 
 QString ScriptedPlatformServices::programFileFolder()
 {
-    return programFileFolderPath.isEmpty() ? programFolder_ : programFileFolderPath;
+    return programFileFolderPath.isEmpty() ? folder_ : programFileFolderPath;
 }
 
 QString ScriptedPlatformServices::recoveryFolder()
 {
-    return recoveryFolderPath.isEmpty() ? programFolder_ + QStringLiteral("/recovery")
+    return recoveryFolderPath.isEmpty() ? folder_ + QStringLiteral("/recovery")
                                         : recoveryFolderPath;
 }
 

@@ -26,7 +26,8 @@ public:
         FileDialogOptions options;
     };
 
-    explicit ScriptedPlatformServices(QString programFolder);
+    // The test's own folder: it stands for the program's folder and holds the user's folders.
+    explicit ScriptedPlatformServices(QString folder);
 
     // Answers given in turn; a message without a scripted answer gets its default button, a
     // file dialog without one is cancelled.
@@ -43,11 +44,11 @@ public:
     // Whether the shell finds a program that opens files and addresses.
     bool shellOpens = true;
     bool settingsWritable = true;
-    // Where the program file stands; the program folder unless set.
+    // Where the program file stands; the test's folder unless set.
     QString programFileFolderPath;
     // Why the settings store is not used; "" when it is.
     QString settingsNoteText;
-    // Where unsaved work is journaled; "recovery" in the program folder unless set.
+    // Where unsaved work is journaled; "recovery" in the test's folder unless set.
     QString recoveryFolderPath;
 
     QList<Message> messages;
@@ -85,9 +86,12 @@ public:
     void shellPrint(const QString& htmlFile, const QString& jobName) override;
     void previewHtml(const QString& htmlFile, const QString& jobName) override;
     void printPages(const PrintablePages& pages, const QString& jobName) override;
-    QString programFolder() override;
-    // A folder "user-data" in the program folder.
+    // A folder "user-data" in the test's folder.
     QString userDataFolder() override;
+    // The test's folder.
+    QString formerFoundFilesFolder() override;
+    // A folder "reports" in the test's folder, made when asked for.
+    QString reportFolder() override;
     QString programFileFolder() override;
     QString recoveryFolder() override;
     void setWaitPointer(bool waiting) override;
@@ -98,5 +102,5 @@ public:
 private:
     QString answerFileDialog(const FileDialogOptions& options, bool forSaving);
 
-    QString programFolder_;
+    QString folder_;
 };

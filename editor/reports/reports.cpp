@@ -50,7 +50,7 @@ std::vector<QStringList> Reports::listRows(int columnCount) const
 void Reports::write(const QString& fileName, const QString& title, const ReportContent& content,
                     const QString& action)
 {
-    const QString path = platform_.programFolder() + u'/' + fileName;
+    const QString path = platform_.reportFolder() + u'/' + fileName;
     // An older report of the same name must never be printed in place of this one.
     if (!writeReportPage(path, content)) {
         platform_.showMessage(QStringLiteral("Error: cannot write report ") + path);

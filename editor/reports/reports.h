@@ -1,6 +1,6 @@
 // The three reports: the detailed and the simple report of the whole list, and the report of
-// the event in the edit panel. Each writes its page into the program's folder and hands it to
-// the shell to print ("print") or to show ("show").
+// the event in the edit panel. Each writes its page into the user's report folder and hands it
+// to the shell to print ("print") or to show ("show").
 #pragma once
 
 #include "report_page.h"

@@ -231,7 +231,7 @@ TEST_F(HalfWayScanTest, ACancelledScanKeepsTheListFoundBeforeAndAddsWhatItFound)
     for (int index = 1; index <= 10; ++index)
         before.append(u"/earlier/scan/%1.hst"_s.arg(index));
     before.append(foundBeforeHeld.constFirst());
-    ASSERT_TRUE(SaveFoundFiles(QString::fromStdString(diskFilesPath()), before));
+    ASSERT_TRUE(SaveKeptFoundFiles(platform.userDataFolder(), before));
     const std::unique_ptr<Form1> restarted = restart();
     ASSERT_EQ(entriesOf(*restarted->Combo1), before);
     form.close();

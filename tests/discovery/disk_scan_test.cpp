@@ -75,7 +75,7 @@ TEST_F(ScanTest, SearchesEachDiskInTurnAdvancingTheBarByAnEqualShare)
 
 TEST_F(ScanTest, FindingNothingEmptiesTheSelectorAndItsList)
 {
-    writeBytes(diskFilesPath(), diskFilesOf({u"/old/events.hst"_s}));
+    writeBytes(madeDiskFilesPath(), diskFilesOf({u"/old/events.hst"_s}));
     const auto earlier = restart();
     earlier->scan().disks = [this] { return QStringList{diskPath()}; };
     makeFile(u"Install.hst"_s);
@@ -100,7 +100,7 @@ TEST_F(ScanTest, FindingNothingEmptiesTheSelectorAndItsList)
 TEST_F(ScanTest, AListThatCannotBeKeptStillFillsTheSelectorForThisRun)
 {
     // A folder where the list belongs stops it from being written, even for the superuser.
-    std::filesystem::create_directory(diskFilesPath());
+    std::filesystem::create_directories(diskFilesPath());
     const QString found = makeFile(u"found.hst"_s);
 
     scan();

@@ -1,11 +1,13 @@
 // The found-files list kept between runs: its file byte for byte, files written by other tools,
-// and the selector the start-up fills from it.
+// the list earlier versions kept beside the program, and the selector the start-up fills from it.
 #include "found_files.h"
 #include "scan_fixture.h"
 
+#include <QDir>
 #include <QStatusBar>
 #include <fstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -162,14 +164,119 @@ TEST_P(UnreadListTest, GivesNoEntriesAndSaysWhy)
 INSTANTIATE_TEST_SUITE_P(Discovery, UnreadListTest, testing::ValuesIn(kUnreadLists),
                          [](const auto& info) { return std::string(info.param.name); });
 
+Bytes bytesOf(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+// The list kept in the user's data folder, made on demand with the folders above it, and the one
+// earlier versions kept beside the program.
+class KeptListTest : public testing::Test
+{
+protected:
+    void SetUp() override { std::filesystem::create_directory(folder.path() / "bin"); }
+
+    QString dataFolder() const { return QString::fromStdString(folder.file("share/Annalex")); }
+    std::string keptPath() const { return folder.file("share/Annalex/diskfiles.txt"); }
+    std::string formerPath() const { return folder.file("bin/diskfiles.txt"); }
+    FoundFilesRead load() const
+    {
+        return LoadKeptFoundFiles(dataFolder(), QString::fromStdString(folder.file("bin")));
+    }
+
+    TempDir folder;
+};
+
+TEST_F(KeptListTest, IsWrittenIntoTheDataFolderMadeOnDemandAndReadBackFromIt)
+{
+    const QStringList entries = {u"/home/ann/a.hst"_s, u"/home/ann/Łódź.hst"_s};
+    ASSERT_TRUE(SaveKeptFoundFiles(dataFolder(), entries));
+    EXPECT_EQ(readBytes(keptPath()), ScanFixture::diskFilesOf(entries));
+    EXPECT_EQ(load().entries, entries);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path() / "bin"));
+
+    std::filesystem::remove_all(folder.path() / "share");
+    writeBytes(folder.file("share"), Bytes{'x'});
+    EXPECT_FALSE(SaveKeptFoundFiles(dataFolder(), entries));
+}
+
+// The first start after an update brings the list over; from then on the data folder's own list
+// is read, and the file beside the program is left as it was.
+TEST_F(KeptListTest, AFormerListIsCarriedOverOnceAndLeftAsItWas)
+{
+    // As earlier versions wrote it, in Windows-1252.
+    writeBytes(formerPath(), bytesOf("/home/\xC9mile/a.hst\r\n/b.hst\r\n"));
+    const QStringList carried = {u"/home/Émile/a.hst"_s, u"/b.hst"_s};
+    EXPECT_EQ(load().entries, carried);
+    EXPECT_EQ(readBytes(keptPath()), ScanFixture::diskFilesOf(carried));
+
+    writeBytes(formerPath(), bytesOf("/later.hst\r\n"));
+    EXPECT_EQ(load().entries, carried);
+    EXPECT_EQ(readBytes(formerPath()), bytesOf("/later.hst\r\n"));
+}
+
+// Only the user's own list comes over: an installed program's folder may hold another user's.
+TEST_F(KeptListTest, AFormerListOfAnotherUserIsNotCarriedOver)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a file to another user";
+    writeBytes(formerPath(), bytesOf("/root/secret.hst\r\n"));
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chown(formerPath().c_str(), kNobody, kNobody), 0);
+
+    EXPECT_EQ(load().entries, QStringList{});
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "share"));
+}
+
+class ForeignFormerListTest : public KeptListTest, public testing::WithParamInterface<ForeignList>
+{};
+
+// Whatever stands beside the program comes over as the list's reader reads it.
+TEST_P(ForeignFormerListTest, ComesOverAsTheReaderReadsIt)
+{
+    writeBytes(formerPath(), bytesOf(GetParam().bytes));
+    const FoundFilesRead read = load();
+    EXPECT_EQ(read.entries, GetParam().entries);
+    EXPECT_EQ(read.note, QString::fromLatin1(GetParam().note));
+    EXPECT_EQ(load().entries, GetParam().entries);
+    EXPECT_EQ(readBytes(formerPath()), bytesOf(GetParam().bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Discovery, ForeignFormerListTest, testing::ValuesIn(kForeignLists),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class UnreadKeptListTest : public KeptListTest, public testing::WithParamInterface<UnreadList>
+{};
+
+// Neither place is read when it holds no regular file of a sane size, and the reading never
+// waits.
+TEST_P(UnreadKeptListTest, BesideTheProgramItIsNotCarriedOver)
+{
+    GetParam().make(formerPath());
+    const FoundFilesRead read = load();
+    EXPECT_EQ(read.entries, QStringList{});
+    EXPECT_EQ(read.note, QString::fromLatin1(GetParam().note));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "share"));
+}
+
+TEST_P(UnreadKeptListTest, InTheDataFolderItKeepsTheFormerListFromComingOver)
+{
+    std::filesystem::create_directories(dataFolder().toStdString());
+    GetParam().make(keptPath());
+    writeBytes(formerPath(), bytesOf("/former.hst\r\n"));
+    const FoundFilesRead read = load();
+    EXPECT_EQ(read.entries, QStringList{});
+    EXPECT_EQ(read.note, QString::fromLatin1(GetParam().note));
+}
+
+INSTANTIATE_TEST_SUITE_P(Discovery, UnreadKeptListTest, testing::ValuesIn(kUnreadLists),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The start-up reads the list into the selector and opens nothing.
 class StartUpTest : public ScanTest
 {
 protected:
-    void writeList(const std::string& bytes)
-    {
-        writeBytes(diskFilesPath(), Bytes(bytes.begin(), bytes.end()));
-    }
+    void writeList(const std::string& bytes) { writeBytes(madeDiskFilesPath(), bytesOf(bytes)); }
 };
 
 TEST_F(StartUpTest, FillsTheSelectorFromTheListAndShowsSelectFile)
@@ -188,7 +295,7 @@ TEST_F(StartUpTest, FillsTheSelectorFromTheListAndShowsSelectFile)
 // The window stands at once, with what was left out told in the status bar.
 TEST_F(StartUpTest, AFifoOrAHugeLineInPlaceOfTheListStopsNothing)
 {
-    ASSERT_EQ(::mkfifo(diskFilesPath().c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(madeDiskFilesPath().c_str(), 0600), 0);
     const auto withFifo = restart();
     EXPECT_EQ(withFifo->Combo1->count(), 0);
     EXPECT_EQ(withFifo->statusBar()->currentMessage(),
@@ -201,6 +308,23 @@ TEST_F(StartUpTest, AFifoOrAHugeLineInPlaceOfTheListStopsNothing)
     EXPECT_EQ(withHugeLine->statusBar()->currentMessage(),
               u"1 line of diskfiles.txt was left out: it is longer than any path."_s);
     EXPECT_TRUE(platform.messages.isEmpty());
+}
+
+// The scans after keep their list in the data folder: nothing is written beside the program.
+TEST_F(StartUpTest, AListBesideTheProgramComesOverOnceAndIsLeftAsItWas)
+{
+    const Bytes former = bytesOf("/home/ann/old.hst\r\n");
+    writeBytes(formerDiskFilesPath(), former);
+    EXPECT_EQ(entriesOf(*restart()->Combo1), QStringList{u"/home/ann/old.hst"_s});
+
+    const QString found = makeFile(u"found.hst"_s);
+    scan();
+
+    EXPECT_EQ(diskFiles(), diskFilesOf({found}));
+    EXPECT_EQ(entriesOf(*restart()->Combo1), QStringList{found});
+    EXPECT_EQ(readBytes(formerDiskFilesPath()), former);
+    EXPECT_EQ(QDir(QString::fromStdString(folder.path().string())).entryList(QDir::Files),
+              QStringList{u"diskfiles.txt"_s});
 }
 
 TEST_F(StartUpTest, SettingsThatWereNotReadAreToldBesideTheList)

@@ -1,5 +1,6 @@
 // The main window scanning a disk of the test's own: a generated folder tree in a temporary
-// folder stands for the machine's disks, and the found-files list lives in the program folder.
+// folder stands for the machine's disks, and the found-files list lives in the user's data
+// folder.
 #pragma once
 
 #include "disk_scan.h"
@@ -78,8 +79,19 @@ public:
         return entries;
     }
 
-    std::string diskFilesPath() const { return folder.file("diskfiles.txt"); }
-    Bytes diskFiles() const { return readBytes(diskFilesPath()); }
+    std::string diskFilesPath()
+    {
+        return platform.userDataFolder().toStdString() + "/diskfiles.txt";
+    }
+    // The same, its folder made, for a test that puts something there before the program looks.
+    std::string madeDiskFilesPath()
+    {
+        std::filesystem::create_directories(platform.userDataFolder().toStdString());
+        return diskFilesPath();
+    }
+    // Where earlier versions kept the list: beside the program.
+    std::string formerDiskFilesPath() const { return folder.file("diskfiles.txt"); }
+    Bytes diskFiles() { return readBytes(diskFilesPath()); }
     // The found-files list as the editor keeps it: UTF-8 lines ended by CR LF.
     static Bytes diskFilesOf(const QStringList& entries)
     {

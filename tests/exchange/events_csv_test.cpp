@@ -196,9 +196,8 @@ TEST_P(HostileCsv, ImportsWhatItCanAndNamesEverythingElse)
               GetParam().report);
 }
 
-const QString kColumnsImported =
-    u"The columns imported are Title, Start Date, End Date, Place, Notes, Source and Sub Tag, "
-    "found by their headings."_s;
+const QString kTitleAndStartDateImported =
+    u"The columns imported are Title and Start Date, found by their headings."_s;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HostileCsv,
@@ -238,12 +237,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "Title,Start Date,Comments,Sources,Note\r\nBattle,1850,c,s,n\r\n",
                     {u"Battle"_s},
                     u"The columns Comments, Sources and Note were not imported. "_s +
-                        kColumnsImported},
+                        kTitleAndStartDateImported},
         HostileCase{"TextInAColumnWithoutHeading",
                     "Title,Start Date,\r\nBattle,1850,lost\r\n",
                     {u"Battle"_s},
                     u"Text in column 3, which has no heading, was not imported. "_s +
-                        kColumnsImported},
+                        kTitleAndStartDateImported},
         HostileCase{"ColumnTwice",
                     "Title,Start Date,Notes,notes\r\nBattle,1850,a,b\r\n",
                     {},
@@ -297,6 +296,52 @@ INSTANTIATE_TEST_SUITE_P(
                     "Title,Start Date\rA,1850\rB,\"Jun\r1851\"\rC,1852\r",
                     {u"A"_s, u"B"_s, u"C"_s},
                     u""_s}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct HeadingRow
+{
+    const char* name;
+    QByteArray csv;
+    QString report;
+};
+
+void PrintTo(const HeadingRow& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CsvHeadingRows : public testing::TestWithParam<HeadingRow>
+{};
+
+// The report names the columns that were read, in the order an export writes them, and no
+// other: a heading left empty, as a spreadsheet pads its first line, is no column.
+TEST_P(CsvHeadingRows, ReportNamesTheColumnsReadAndNoOthers)
+{
+    const CsvImport imported = EventsFromCsv(GetParam().csv);
+    EXPECT_EQ(titlesOf(imported), QStringList{u"Battle"_s});
+    EXPECT_EQ(CsvImportReport(imported), GetParam().report);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CsvHeadingRows,
+    testing::Values(
+        HeadingRow{"PaddedWithEmptyHeadings",
+                   "Title,Start Date,End Date,Place,Notes,,\r\nBattle,1850,,Field,won,,\r\n",
+                   u""_s},
+        HeadingRow{"PaddingThatHoldsText",
+                   "Title,Start Date,End Date,Place,Notes,,\r\nBattle,1850,,Field,won,,x\r\n",
+                   u"Text in column 7, which has no heading, was not imported. The columns "
+                   "imported are Title, Start Date, End Date, Place and Notes, found by their "
+                   "headings."_s},
+        HeadingRow{"SomeColumnsInAnotherOrder", "Start Date,Comments,title\r\n1850,c,Battle\r\n",
+                   u"The column Comments was not imported. The columns imported are Title and "
+                   "Start Date, found by their headings."_s},
+        HeadingRow{"AllSevenAndUnknownHeadings",
+                   "Title,Start Date,End Date,Place,Notes,Source,Sub Tag,Weather,,Sky\r\n"
+                   "Battle,1850,,,,,,rain,,\r\n",
+                   u"The columns Weather and Sky were not imported. The columns imported are "
+                   "Title, Start Date, End Date, Place, Notes, Source and Sub Tag, found by "
+                   "their headings."_s}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HostileCsv, AMillionRowsGiveWhatTheListHoldsAndTheRestAsOneRun)

@@ -19,7 +19,7 @@ TEST_F(ReportTest, NoMenuCommandDoesAnythingBeforeADocumentIsOpen)
 
     EXPECT_TRUE(form.panel().isLocked());
     EXPECT_TRUE(form.findChildren<ReportOptionsDialog*>().isEmpty());
-    EXPECT_TRUE(programFolderFiles().isEmpty());
+    EXPECT_TRUE(reportFolderFiles().isEmpty());
     EXPECT_TRUE(platform.messages.isEmpty());
     EXPECT_TRUE(platform.printed.isEmpty());
 }
@@ -59,7 +59,7 @@ TEST_P(PromptingCommands, CancelKeepsTheEditAndRunsNothing)
     EXPECT_FALSE(ran());
     EXPECT_FALSE(form.state().DetailsSaved);
     EXPECT_EQ(form.panel().TitleEd->text(), editedTitle);
-    EXPECT_TRUE(programFolderFiles().isEmpty());
+    EXPECT_TRUE(reportFolderFiles().isEmpty());
 }
 
 TEST_P(PromptingCommands, NoDropsTheEditThenRuns)
@@ -165,7 +165,7 @@ struct UnwritableReport : NamedCase
 class UnwritableReports : public ReportTestWithParam<UnwritableReport>
 {};
 
-TEST_P(UnwritableReports, AreReportedAndNotPrintedWhenTheProgramFolderIsAFile)
+TEST_P(UnwritableReports, AreReportedAndNotPrintedWhenTheReportFolderCannotBeMade)
 {
     openDocument(fourEvents());
     std::filesystem::remove_all(folder.path());
@@ -197,15 +197,16 @@ INSTANTIATE_TEST_SUITE_P(Reports, UnwritableReports, testing::ValuesIn(kUnwritab
 TEST_F(ReportTest, AReportNameTakenByAFolderIsReportedAndNothingIsLeftBehind)
 {
     openDocument(fourEvents());
-    std::filesystem::create_directory(folder.path() / "report.htm");
+    const std::filesystem::path taken = reportPath("report.htm").toStdString();
+    std::filesystem::create_directories(taken);
 
     clickToolbarButton("Print");
 
     EXPECT_EQ(platform.messageTexts(),
               QStringList{u"Error: cannot write report "_s + reportPath("report.htm")});
     EXPECT_TRUE(platform.printed.isEmpty());
-    EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "report.htm"));
-    EXPECT_TRUE(programFolderFiles().isEmpty());
+    EXPECT_TRUE(std::filesystem::is_directory(taken));
+    EXPECT_TRUE(reportFolderFiles().isEmpty());
 }
 
 // The print job, and so the PDF printed from it, is named after the file and the report; a list

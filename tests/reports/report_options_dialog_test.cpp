@@ -176,7 +176,8 @@ TEST_P(ReportButtons, WriteTheDialogsReportInTheChosenOrderAndClose)
     const QStringList handedOver{reportPath(press.reportFile)};
     EXPECT_EQ(platform.printed, press.printed ? handedOver : QStringList());
     EXPECT_EQ(platform.opened, press.printed ? QStringList() : handedOver);
-    EXPECT_EQ(programFolderFiles(), QStringList{QString::fromLatin1(press.reportFile)});
+    EXPECT_EQ(reportFolderFiles(), QStringList{QString::fromLatin1(press.reportFile)});
+    EXPECT_TRUE(programFolderFiles().isEmpty());
     EXPECT_EQ(reportTitles(press.reportFile),
               (QStringList{kDomesday, kBlitz, kArmada, kCoronation}));
     EXPECT_TRUE(QTest::qWaitFor([this] { return !form.findChild<ReportOptionsDialog*>(); }));
@@ -234,7 +235,7 @@ TEST_P(DialogClosings, WriteNothingAndKeepTheChosenSortColumn)
     EXPECT_TRUE(closedForGood(&ReportFixture::detailedDialog));
     EXPECT_EQ(form.list().sortColumn(), 3);
     EXPECT_EQ(titles(), (QStringList{kDomesday, kBlitz, kArmada, kCoronation}));
-    EXPECT_TRUE(programFolderFiles().isEmpty());
+    EXPECT_TRUE(reportFolderFiles().isEmpty());
     EXPECT_TRUE(platform.printed.isEmpty());
     EXPECT_TRUE(platform.opened.isEmpty());
 }

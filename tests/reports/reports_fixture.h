@@ -1,5 +1,5 @@
 // The main window with four events whose fields order them differently, and what the tests read
-// back from the reports it writes into its program folder.
+// back from the reports it writes into the user's report folder.
 #pragma once
 
 #include "code_page.h"
@@ -55,26 +55,27 @@ inline std::vector<TypedEvent> fourEvents()
 class ReportFixture : public FormFixture
 {
 public:
+    // The test's folder, which stands for the program's folder.
     QString programFolder() const { return QString::fromStdString(folder.path().string()); }
-    QString reportPath(const char* name) const
+    QString reportPath(const char* name)
     {
-        return programFolder() + u'/' + QLatin1StringView(name);
+        return platform.reportFolder() + u'/' + QLatin1StringView(name);
     }
 
-    QByteArray reportBytes(const char* name) const
+    QByteArray reportBytes(const char* name)
     {
         QFile file(reportPath(name));
         if (!file.open(QIODevice::ReadOnly))
             ADD_FAILURE() << "no report " << name;
         return file.readAll();
     }
-    QStringList reportLines(const char* name) const
+    QStringList reportLines(const char* name)
     {
         return CodePage::toUnicode(reportBytes(name)).split(QStringLiteral("\r\n"));
     }
 
     // The first data cell of each row table: the titles, in the order the report lists them.
-    QStringList reportTitles(const char* name) const
+    QStringList reportTitles(const char* name)
     {
         const QString dataCell = QStringLiteral("><font size=1>");
         const QStringList lines = reportLines(name);
@@ -90,7 +91,8 @@ public:
         return titles;
     }
 
-    // The reports and any other file the program folder holds.
+    QStringList reportFolderFiles() { return QDir(platform.reportFolder()).entryList(QDir::Files); }
+    // Nothing the program writes stands here.
     QStringList programFolderFiles() const { return QDir(programFolder()).entryList(QDir::Files); }
 
     ReportOptionsDialog* simpleDialog() { return form.reportCommands().frmSimpleprint(); }
