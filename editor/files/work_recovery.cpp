@@ -48,8 +48,8 @@ public:
     JournalLock(const JournalLock&) = delete;
     JournalLock& operator=(const JournalLock&) = delete;
 
-    bool isHeld() const { return fd_ >= 0; }
-    // Only this user can have written it: a journal another user planted is never read.
+    // Held here, and only this user can have written it: a journal another user planted is
+    // never read.
     bool isOurs() const
     {
         struct stat status = {};

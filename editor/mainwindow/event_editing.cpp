@@ -181,6 +181,12 @@ MessageAnswer EventEditing::askAboutPendingEdit()
                                  MessageAnswer::Yes);
 }
 
+void EventEditing::dropPendingEdit()
+{
+    state_.DetailsSaved = true;
+    ClearEditFields();
+}
+
 // Yes stores the edit, No drops it, Cancel keeps it. An edit that Accept refuses is kept as
 // Cancel would keep it, so a Yes never loses the typing.
 bool EventEditing::settlePendingEdit()
@@ -195,8 +201,7 @@ bool EventEditing::settlePendingEdit()
         }
         break;
     case MessageAnswer::No:
-        state_.DetailsSaved = true;
-        ClearEditFields();
+        dropPendingEdit();
         break;
     default:
         state_.DetailsSaved = false;
@@ -431,8 +436,7 @@ void EventEditing::takeListStep(bool forward)
                 return;
             break;
         case MessageAnswer::No:
-            state_.DetailsSaved = true;
-            ClearEditFields();
+            dropPendingEdit();
             break;
         default:
             return;

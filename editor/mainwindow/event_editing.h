@@ -87,6 +87,7 @@ private:
 
     MessageAnswer askAboutPendingEdit();
     bool settlePendingEdit();
+    void dropPendingEdit();
     std::optional<EventEntry> panelEntry();
     void storeEntry(int position, const EventEntry& entry);
     std::optional<TypedEdit> typedEdit();
