@@ -19,7 +19,9 @@ run_suite() {
 
 run_suite normal -DCMAKE_BUILD_TYPE=RelWithDebInfo
 export LSAN_OPTIONS=suppressions=$root/tests/sanitizer/lsan.supp
-run_suite sanitize -DCMAKE_BUILD_TYPE=Debug -DANNALEX_SANITIZE=ON
+# Line tables are all a sanitizer's report needs to name functions and lines.
+run_suite sanitize -DCMAKE_BUILD_TYPE=Debug -DANNALEX_SANITIZE=ON -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+    -DCMAKE_C_FLAGS_DEBUG=-g1
 
 echo "== fuzzing"
 ANNALEX_BUILD_ROOT=$build_root "$root/scripts/fuzz.sh"
