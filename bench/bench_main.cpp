@@ -32,6 +32,7 @@ int main(int argc, char** argv)
     registerHeadingClickBenchmarks();
     registerTimelineBenchmarks();
     registerAcceptBenchmarks();
+    registerWindowActionBenchmarks();
 #endif
     benchmark::RunSpecifiedBenchmarks();
     printTargetRatios();

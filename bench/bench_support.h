@@ -165,3 +165,4 @@ void registerFilterBenchmarks();
 void registerHeadingClickBenchmarks();
 void registerTimelineBenchmarks();
 void registerAcceptBenchmarks();
+void registerWindowActionBenchmarks();
