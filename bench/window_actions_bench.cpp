@@ -37,17 +37,19 @@ struct Step
 
 bool clickAccept(LoadedWindow& window)
 {
+    window.platform().messages.clear();
     window.form().panel().Accept->click();
     return window.platform().messages.isEmpty();
 }
 
 const Step kSteps[] = {
     {"accept",
-     [](LoadedWindow& window, int round) {
+     [](LoadedWindow& window, int) {
          window.clickRow(kEventCount / 2);
          QLineEdit* title = window.form().panel().TitleEd;
-         title->setText(round % 2 == 0 ? title->text() + QStringLiteral(" again")
-                                       : title->text().chopped(6));
+         const QString again = QStringLiteral(" again");
+         title->setText(title->text().endsWith(again) ? title->text().chopped(again.size())
+                                                      : title->text() + again);
      },
      clickAccept},
     {"add",
