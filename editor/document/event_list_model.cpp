@@ -106,9 +106,9 @@ std::vector<QString> madeTexts(const std::vector<HistoryEvent>& rows, HistoryEve
 }
 
 // The hidden start-date key is compared character by character, which is date order; every
-// other column in the locale's text order, ignoring letter case.
+// other column in the locale's text order, ignoring letter case (the collator's).
 int rankRows(const std::vector<HistoryEvent>& rows, HistoryEvent::Field field,
-             std::vector<int>& rankOfRow)
+             const QCollator& collator, std::vector<int>& rankOfRow)
 {
     if (field == HistoryEvent::SortKey) {
         if (int rankCount = 0; rankPackedDateKeys(rows, rankOfRow, rankCount))
@@ -125,8 +125,6 @@ int rankRows(const std::vector<HistoryEvent>& rows, HistoryEvent::Field field,
             rows.size(), textOf, [](QStringView text) { return text; },
             [](QStringView a, QStringView b) { return a < b; }, rankOfRow);
     }
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
     return rankRows(
         rows.size(), textOf,
         [&collator](QStringView text) {
@@ -159,12 +157,24 @@ std::vector<int> orderOfRanks(const std::vector<int>& rankOfRow, int rankCount,
 
 EventListModel::EventListModel(QObject* parent) : QAbstractTableModel(parent)
 {
-    // Any change of the rows makes the ranks of the last sort stale.
-    connect(this, &QAbstractItemModel::dataChanged, this, &EventListModel::forgetSortRanks);
-    connect(this, &QAbstractItemModel::rowsInserted, this, &EventListModel::forgetSortRanks);
-    connect(this, &QAbstractItemModel::rowsRemoved, this, &EventListModel::forgetSortRanks);
-    connect(this, &QAbstractItemModel::rowsMoved, this, &EventListModel::forgetSortRanks);
-    connect(this, &QAbstractItemModel::modelReset, this, &EventListModel::forgetSortRanks);
+    collator_.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+template <typename Changed> void EventListModel::rankChangedRow(int row, Changed changed)
+{
+    forEachMadeRanks([this, row, &changed](ColumnRanks& ranks, HistoryEvent::Field field) {
+        if (changed(field))
+            rankRow(ranks, field, row, RankPlacing::Changed);
+    });
+}
+
+template <typename Each> void EventListModel::forEachMadeRanks(Each each)
+{
+    for (int column = 0; column < HistoryEvent::kColumnCount; ++column) {
+        const auto field = HistoryEvent::fieldOfColumn(column);
+        if (field && ranks_[column].isMade())
+            each(ranks_[column], *field);
+    }
 }
 
 int EventListModel::rowCount(const QModelIndex& parent) const
@@ -198,6 +208,7 @@ std::vector<HistoryEvent> EventListModel::removeAllRows()
     std::vector<HistoryEvent> rows = std::exchange(rows_, {});
     ids_.clear();
     fileHeader_ = {};
+    forgetSortRanks();
     endResetModel();
     return rows;
 }
@@ -220,6 +231,11 @@ bool EventListModel::removeEvents(int position, int count)
     beginRemoveRows({}, position - 1, position + count - 2);
     rows_.erase(rows_.begin() + (position - 1), rows_.begin() + (position - 1 + count));
     ids_.erase(ids_.begin() + (position - 1), ids_.begin() + (position - 1 + count));
+    if (count == 1)
+        forEachMadeRanks(
+            [position](ColumnRanks& ranks, HistoryEvent::Field) { ranks.removeRow(position - 1); });
+    else
+        forgetSortRanks();
     endRemoveRows();
     return true;
 }
@@ -239,6 +255,7 @@ void EventListModel::insertEvents(int position, std::vector<HistoryEvent> events
         return;
     const int first = position - 1;
     beginInsertRows({}, first, first + static_cast<int>(events.size()) - 1);
+    const std::size_t inserted = ids.size();
     if (rows_.empty()) {
         rows_ = std::move(events);
         ids_ = std::move(ids);
@@ -247,6 +264,11 @@ void EventListModel::insertEvents(int position, std::vector<HistoryEvent> events
                      std::make_move_iterator(events.end()));
         ids_.insert(ids_.begin() + first, ids.begin(), ids.end());
     }
+    // One event finds its ranks; many are ranked anew with the rest when next sorted.
+    if (inserted == 1)
+        rankInsertedRow(first);
+    else
+        forgetSortRanks();
     endInsertRows();
 }
 
@@ -254,7 +276,15 @@ void EventListModel::replaceEvent(int position, HistoryEvent event)
 {
     if (!isValidPosition(position))
         return;
-    rows_[position - 1] = std::move(event);
+    const HistoryEvent before = std::exchange(rows_[position - 1], std::move(event));
+    const HistoryEvent& after = rows_[position - 1];
+    rankChangedRow(position - 1, [&before, &after](HistoryEvent::Field field) {
+        if (HistoryEvent::isText(field))
+            return before.field(field) != after.field(field);
+        const auto date =
+            field == HistoryEvent::EndDate ? HistoryEvent::EndDate : HistoryEvent::StartDate;
+        return before.date(date) != after.date(date);
+    });
     emit dataChanged(index(position - 1, 0), index(position - 1, HistoryEvent::kColumnCount - 1),
                      {Qt::DisplayRole});
 }
@@ -275,6 +305,8 @@ void EventListModel::moveEvent(int from, int to)
     };
     rotate(rows_);
     rotate(ids_);
+    forEachMadeRanks(
+        [from, to](ColumnRanks& ranks, HistoryEvent::Field) { ranks.moveRow(from - 1, to - 1); });
     endMoveRows();
 }
 
@@ -320,6 +352,7 @@ bool EventListModel::setSubItem(int position, int subItem, const QString& text)
     if (!isValidPosition(position) || !field || !HistoryEvent::isText(*field))
         return false;
     rows_[position - 1].setText(*field, text);
+    rankChangedRow(position - 1, [&field](HistoryEvent::Field each) { return each == *field; });
     const QModelIndex changed = index(position - 1, subItem);
     emit dataChanged(changed, changed, {Qt::DisplayRole});
     return true;
@@ -361,8 +394,8 @@ void EventListModel::sortRows()
     const auto field = HistoryEvent::fieldOfColumn(sortColumn_);
     if (!field || rows_.size() < 2)
         return;
-    const SortRanks& ranks = ranksOf(sortColumn_, *field);
-    reorderRows(orderOfRanks(ranks.ofRow, ranks.rankCount, sortOrder_));
+    const ColumnRanks& ranks = ranksOf(sortColumn_, *field);
+    reorderRows(orderOfRanks(ranks.rankOfRow(), ranks.rankCount(), sortOrder_));
 }
 
 void EventListModel::reorderRows(const std::vector<int>& order)
@@ -372,21 +405,16 @@ void EventListModel::reorderRows(const std::vector<int>& order)
     std::vector<RowId> ids;
     rows.reserve(rows_.size());
     ids.reserve(ids_.size());
-    // Ranks kept for a sort follow their rows.
-    const bool ranksKept = sortRanks_.column != -1 && sortRanks_.ofRow.size() == rows_.size();
-    std::vector<int> ranks(ranksKept ? rows_.size() : 0);
     std::vector<int> newPosition(rows_.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
         newPosition[order[i]] = static_cast<int>(i);
         rows.push_back(std::move(rows_[order[i]]));
         ids.push_back(ids_[order[i]]);
-        if (ranksKept)
-            ranks[i] = sortRanks_.ofRow[order[i]];
     }
     rows_ = std::move(rows);
     ids_ = std::move(ids);
-    if (ranksKept)
-        sortRanks_.ofRow = std::move(ranks);
+    // The ranks follow their rows.
+    forEachMadeRanks([&order](ColumnRanks& ranks, HistoryEvent::Field) { ranks.reorder(order); });
 
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
@@ -394,16 +422,66 @@ void EventListModel::reorderRows(const std::vector<int>& order)
     for (const QModelIndex& index : before)
         after.append(this->index(newPosition[index.row()], index.column()));
     changePersistentIndexList(before, after);
+    emit rowsReordered(order);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-EventListModel::SortRanks& EventListModel::ranksOf(int column, HistoryEvent::Field field)
+const ColumnRanks& EventListModel::ranksOf(int column, HistoryEvent::Field field)
 {
-    const QLocale locale;
-    if (sortRanks_.column != column || sortRanks_.locale != locale) {
-        sortRanks_.rankCount = rankRows(rows_, field, sortRanks_.ofRow);
-        sortRanks_.column = column;
-        sortRanks_.locale = locale;
+    if (ranksLocale_ != QLocale()) {
+        forgetSortRanks();
+        ranksLocale_ = QLocale();
+        collator_ = QCollator(ranksLocale_);
+        collator_.setCaseSensitivity(Qt::CaseInsensitive);
     }
-    return sortRanks_;
+    ColumnRanks& ranks = ranks_[column];
+    if (!ranks.isMade()) {
+        std::vector<int> rankOfRow;
+        const int rankCount = rankRows(rows_, field, collator_, rankOfRow);
+        ranks.assign(std::move(rankOfRow), rankCount);
+    }
+    return ranks;
+}
+
+// The row's text is ordered against other rows' as the ranks were made: by the collator's sort
+// keys, which in some locales order otherwise than its compare(); the start-date key by its
+// characters.
+void EventListModel::rankRow(ColumnRanks& ranks, HistoryEvent::Field field, int row,
+                             RankPlacing placing) const
+{
+    const auto place = [&](auto compareWith) {
+        if (placing == RankPlacing::Inserted)
+            ranks.insertRow(row, compareWith);
+        else
+            ranks.changeRow(row, compareWith);
+    };
+    if (field == HistoryEvent::SortKey) {
+        const QString key = rows_[row].text(field);
+        place([&](int other) { return key.compare(rows_[other].text(field)); });
+        return;
+    }
+    const QCollatorSortKey key = sortKeyOf(field, row);
+    place([&](int other) { return key.compare(sortKeyOf(field, other)); });
+}
+
+QCollatorSortKey EventListModel::sortKeyOf(HistoryEvent::Field field, int row) const
+{
+    if (!HistoryEvent::isText(field))
+        return collator_.sortKey(rows_[row].text(field));
+    const QStringView text = rows_[row].field(field);
+    // The row's own characters, not a copy of them.
+    return collator_.sortKey(QString::fromRawData(text.data(), text.size()));
+}
+
+void EventListModel::rankInsertedRow(int row)
+{
+    forEachMadeRanks([this, row](ColumnRanks& ranks, HistoryEvent::Field field) {
+        rankRow(ranks, field, row, RankPlacing::Inserted);
+    });
+}
+
+void EventListModel::forgetSortRanks()
+{
+    for (ColumnRanks& ranks : ranks_)
+        ranks.forget();
 }

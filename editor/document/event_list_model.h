@@ -2,11 +2,14 @@
 // Rows are addressed by their 1-based position, as everywhere in the editor's routines.
 #pragma once
 
+#include "column_ranks.h"
 #include "history_event.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
+#include <QCollator>
 #include <QLocale>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -100,29 +103,39 @@ public:
         sorted_ = sorted;
     }
 
-private:
-    // Each row's rank in a column's order, rows whose texts compare equal sharing one; kept in
-    // the rows' order until a row changes or the locale does, so that a turn of direction or a
-    // return to the column does not measure the texts again.
-    struct SortRanks
-    {
-        int column = -1;
-        QLocale locale;
-        int rankCount = 0;
-        std::vector<int> ofRow;
-    };
+signals:
+    // The rows were put in a new order, row i of it being row order[i] of the old one: told before
+    // layoutChanged, for those who keep something for each row.
+    void rowsReordered(const std::vector<int>& order);
 
+private:
     void sortRows();
     // Puts the rows in a new order: row i of the new order is row order[i] of the old one.
     void reorderRows(const std::vector<int>& order);
-    SortRanks& ranksOf(int column, HistoryEvent::Field field);
-    void forgetSortRanks() { sortRanks_.column = -1; }
+    // The column's ranks, made when first asked for and kept current from then on; all are made
+    // anew for another locale, whose collator orders texts otherwise.
+    const ColumnRanks& ranksOf(int column, HistoryEvent::Field field);
+    // The row at `row` (counting from 0) came into the list, or changed in the fields `changed`
+    // tells: its made ranks find its place.
+    void rankInsertedRow(int row);
+    template <typename Changed> void rankChangedRow(int row, Changed changed);
+    enum class RankPlacing
+    {
+        Inserted,
+        Changed
+    };
+    void rankRow(ColumnRanks& ranks, HistoryEvent::Field field, int row, RankPlacing placing) const;
+    QCollatorSortKey sortKeyOf(HistoryEvent::Field field, int row) const;
+    template <typename Each> void forEachMadeRanks(Each each);
+    void forgetSortRanks();
 
     std::vector<HistoryEvent> rows_;
     // The identity of each row, in step with rows_.
     std::vector<RowId> ids_;
     RowId lastId_ = kNoRow;
-    SortRanks sortRanks_;
+    std::array<ColumnRanks, HistoryEvent::kColumnCount> ranks_;
+    QLocale ranksLocale_;
+    QCollator collator_;
     FileHeader fileHeader_;
     int sortColumn_ = 0;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;

@@ -1,4 +1,5 @@
 #include "document_fixture.h"
+#include "list_undo.h"
 #include "scoped_locale.h"
 
 #include <QCollator>
@@ -371,6 +372,92 @@ TEST(EventListModelOrder, TheHiddenKeyColumnFollowsItsCharactersAndAStableSort)
                                                 [&](int a, int b) { return keys[a] < keys[b]; });
             EXPECT_TRUE(orderAfterSort(std::move(rows), SubItem::SortKey, direction) == expected)
                 << localeName.toStdString() << ' ' << direction;
+        }
+    }
+}
+
+// The list's order after sorting by a column, against a full sort of its rows as they stood:
+// the collator's sort keys (the start-date key's characters), ties in the order they stood.
+testing::AssertionResult sortsAsAFullSort(EventListModel& list, int column, Qt::SortOrder direction)
+{
+    const std::vector<EventListModel::RowId> before = list.rowOrder();
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<QCollatorSortKey> keys;
+    QStringList dateKeys;
+    for (int position = 1; position <= list.count(); ++position) {
+        const QString text = list.subItem(position, column);
+        if (column == SubItem::SortKey)
+            dateKeys.append(text);
+        else
+            keys.push_back(collator.sortKey(text));
+    }
+    const std::vector<int> expected =
+        stableOrderOf(list.count(), direction, [&](int a, int b) {
+            return column == SubItem::SortKey ? dateKeys[a] < dateKeys[b]
+                                              : keys[a].compare(keys[b]) < 0;
+        });
+    list.sortBy(column, direction);
+    for (std::size_t at = 0; at < expected.size(); ++at) {
+        if (list.rowOrder()[at] != before[expected[at]])
+            return testing::AssertionFailure()
+                   << "row " << at + 1 << " of " << expected.size() << " differs";
+    }
+    return testing::AssertionSuccess();
+}
+
+// The ranks made once and kept current through every kind of change give the order a full sort
+// gives: random accepts, adds, deletes, undos, redos and heading clicks, each followed by a sort
+// by a random column in a random direction.
+TEST(EventListModelOrder, KeptRanksSortAsAFullSortAfterEveryKindOfChange)
+{
+    const QStringList pieces{u"a"_s, u"A"_s, u"é"_s, u"É"_s, u"ö"_s, u"ss"_s, u"ß"_s,
+                             u"z"_s, u" "_s, u"-"_s, u"1"_s, u"10"_s, u"St. "_s};
+    const int columns[] = {SubItem::Title, SubItem::Place, SubItem::Notes, SubItem::Source,
+                           SubItem::SortKey};
+    const QString years[] = {u""_s, u"1850"_s, u"Jun 1850"_s, u"15 Jun 1850"_s, u"1066"_s,
+                             u"2 Sep 1666"_s};
+    for (const QString& localeName : {u"C"_s, u"de_DE"_s}) {
+        const ScopedLocale locale(localeName);
+        std::mt19937 random(1066);
+        const auto below = [&random](std::size_t bound) {
+            return static_cast<int>(random() % bound);
+        };
+        const auto randomEntry = [&] {
+            const QStringList texts = randomTexts(4, pieces, random);
+            return EventEntry(TypedEvent{texts[0] + u'x', years[below(std::size(years) - 1) + 1],
+                                         u""_s, texts[1], texts[2], texts[3]});
+        };
+        EventListModel list;
+        ListUndo steps(list);
+        std::vector<HistoryEvent> events;
+        for (int row = 0; row < 300; ++row)
+            events.push_back(StoredEvent({}, randomEntry()));
+        list.appendEvents(std::move(events));
+        for (int step = 0; step < 300; ++step) {
+            SCOPED_TRACE(testing::Message() << localeName.toStdString() << ", step " << step);
+            switch (below(6)) {
+            case 0:
+                steps.acceptEdit(1 + below(static_cast<std::size_t>(list.count())), randomEntry());
+                break;
+            case 1:
+                steps.acceptEdit(-1, randomEntry());
+                break;
+            case 2:
+                steps.deleteEvent(1 + below(static_cast<std::size_t>(list.count())));
+                break;
+            case 3:
+                steps.undo();
+                break;
+            case 4:
+                steps.redo();
+                break;
+            default:
+                list.sortBy(columns[below(std::size(columns))], kDirections[below(2)]);
+                break;
+            }
+            ASSERT_TRUE(sortsAsAFullSort(list, columns[below(std::size(columns))],
+                                         kDirections[below(2)]));
         }
     }
 }
