@@ -3,6 +3,7 @@
 #include "event_list_model.h"
 #include "search_folding.h"
 
+#include <QElapsedTimer>
 #include <algorithm>
 
 namespace {
@@ -33,23 +34,66 @@ EventFilterModel::EventFilterModel(EventListModel& list, QObject* parent)
                         keys_[row] = {};
                 }
                 keepShown(first, last);
+                foldAllRowsSoon();
             });
     connect(&list_, &EventListModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) {
                 if (!keys_.empty())
                     keys_.insert(keys_.begin() + first, last - first + 1, RowKeys{});
+                foldAllRowsSoon();
             });
     connect(&list_, &EventListModel::rowsRemoved, this,
             [this](const QModelIndex&, int first, int last) {
                 if (!keys_.empty())
                     keys_.erase(keys_.begin() + first, keys_.begin() + last + 1);
             });
-    connect(&list_, &EventListModel::layoutChanged, this, &EventFilterModel::forgetKeys);
+    connect(&list_, &EventListModel::rowsReordered, this, &EventFilterModel::followNewOrder);
     connect(&list_, &EventListModel::modelReset, this, [this] {
         forgetKeys();
         keptShown_.clear();
+        foldAllRowsSoon();
     });
     setSourceModel(&list_);
+    connect(&folding_, &QTimer::timeout, this, &EventFilterModel::foldSomeRows);
+}
+
+// The keys move with their rows; those of rows the list moved otherwise are made anew, as each
+// names the row it was made for.
+void EventFilterModel::followNewOrder(const std::vector<int>& order)
+{
+    if (keys_.size() != order.size()) {
+        forgetKeys();
+        foldAllRowsSoon();
+        return;
+    }
+    std::vector<RowKeys> keys(order.size());
+    for (std::size_t row = 0; row < order.size(); ++row)
+        keys[row] = std::move(keys_[order[row]]);
+    keys_ = std::move(keys);
+    if (folding_.isActive())
+        foldedUpTo_ = 0;
+}
+
+// Once the window has shown what changed.
+void EventFilterModel::foldAllRowsSoon()
+{
+    constexpr int kWaitMilliseconds = 100;
+    foldedUpTo_ = 0;
+    folding_.start(kWaitMilliseconds);
+}
+
+void EventFilterModel::foldSomeRows()
+{
+    folding_.setInterval(0);
+    // Short enough that a key pressed meanwhile is not kept waiting.
+    constexpr qint64 kSliceNanoseconds = 2'000'000;
+    QElapsedTimer spent;
+    spent.start();
+    const int rows = list_.count();
+    while (foldedUpTo_ < rows && spent.nsecsElapsed() < kSliceNanoseconds)
+        foldedTextsOf(foldedUpTo_++);
+    if (foldedUpTo_ >= rows)
+        folding_.stop();
 }
 
 void EventFilterModel::setSearchText(const QString& text)

@@ -1,7 +1,8 @@
 // The event list as the find bar narrows it: the rows whose title, place, notes or source hold
 // the searched text (without regard to letter case or accents), and whose start date lies in a
 // range. The rows keep the list's order; the list itself, and so what is saved and printed, is
-// never changed.
+// never changed. The texts are folded for the search while the window is idle, a little at a
+// time, once for each row and again for a row that changes, so that no keystroke waits for them.
 #pragma once
 
 #include "date_text.h"
@@ -10,6 +11,7 @@
 #include <QList>
 #include <QPersistentModelIndex>
 #include <QSortFilterProxyModel>
+#include <QTimer>
 #include <optional>
 #include <vector>
 
@@ -54,6 +56,10 @@ private:
     bool isKeptShown(int sourceRow) const;
     void keepShown(const QModelIndex& first, const QModelIndex& last);
     void forgetKeys();
+    void followNewOrder(const std::vector<int>& order);
+    // Folds the texts of rows not folded yet for a moment, then lets the window go on.
+    void foldSomeRows();
+    void foldAllRowsSoon();
     void refilter();
 
     EventListModel& list_;
@@ -64,4 +70,7 @@ private:
     // the filter changes, so that an event does not vanish as it is accepted.
     QList<QPersistentModelIndex> keptShown_;
     mutable std::vector<RowKeys> keys_;
+    QTimer folding_;
+    // The rows before it have their texts folded.
+    int foldedUpTo_ = 0;
 };
