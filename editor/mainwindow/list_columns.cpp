@@ -25,8 +25,9 @@ bool isDateColumn(int column)
 
 // The widest of the dates "30 Jan 9999" to "30 Dec 9999": no date of a four-digit year is wider
 // unless the font's digits differ in width.
-double widestFourDigitYearDate(const QFontMetricsF& metrics)
+double widestFourDigitYearDate(const QFont& font)
 {
+    const QFontMetricsF metrics(font);
     double widest = 0;
     for (int month = 1; month <= 12; ++month)
         widest = std::max(widest, metrics.horizontalAdvance(DisplayDateText(9999, month, 30)));
@@ -102,33 +103,48 @@ ListColumns::ListColumns(QTreeView& view, const EventListModel& list) : view_(vi
     view_.installEventFilter(this);
     view_.viewport()->installEventFilter(this);
     connect(&list_, &QAbstractItemModel::modelReset, this, &ListColumns::remeasureSoon);
-    connect(&list_, &QAbstractItemModel::rowsInserted, this, &ListColumns::remeasureSoon);
-    connect(&list_, &QAbstractItemModel::rowsRemoved, this, &ListColumns::remeasureSoon);
-    connect(&list_, &QAbstractItemModel::dataChanged, this, &ListColumns::remeasureSoon);
+    // Rows that come or change may widen the dates; rows that go narrow them only when they held
+    // a date wider than any of four digits: one change measures its own rows only.
+    connect(&list_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { widenFor(first, last); });
+    connect(&list_, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int first, int last) {
+                if (widestDate_ < 0)
+                    return;
+                const double leaving = widestDateIn(first, last);
+                if (leaving >= widestDate_ && leaving > widestFourDigitYearDate(view_.font()))
+                    remeasureSoon();
+            });
+    connect(&list_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& first, const QModelIndex& last) {
+                widenFor(first.row(), last.row());
+            });
 }
 
 int ListColumns::dateWidth()
 {
-    if (dateWidth_ < 0) {
-        // The cell's text margins, as the item views' styles lay a cell out.
-        const int margin =
-            view_.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view_) + 1;
-        dateWidth_ = static_cast<int>(std::ceil(widestDate())) + 2 * margin;
+    if (widestDate_ < 0) {
+        widestDate_ =
+            std::max(widestDateIn(0, list_.count() - 1), widestFourDigitYearDate(view_.font()));
     }
-    return dateWidth_;
+    // The cell's text margins, as the item views' styles lay a cell out.
+    const int margin =
+        view_.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view_) + 1;
+    return static_cast<int>(std::ceil(widestDate_)) + 2 * margin;
 }
 
-// The widest date text of the list, or of a four-digit year, in the view's font. The text found
-// widest by its characters is measured whole too, in case its kerning widens it.
-double ListColumns::widestDate() const
+// The widest date text of the rows from `first` to `last` (counting from 0) in the view's font.
+// The text found widest by its characters is measured whole too, in case its kerning widens it.
+double ListColumns::widestDateIn(int first, int last) const
 {
     const QFontMetricsF metrics(view_.font());
     TextWidths widths(metrics);
     double widest = 0;
     QString widestText;
-    for (const HistoryEvent& event : list_.events()) {
+    const std::vector<HistoryEvent>& events = list_.events();
+    for (int row = std::max(first, 0); row <= last && row < list_.count(); ++row) {
         for (const HistoryEvent::Field date : {HistoryEvent::StartDate, HistoryEvent::EndDate}) {
-            const DateChars text = event.date(date).displayChars();
+            const DateChars text = events[row].date(date).displayChars();
             const double width = widths.estimate(text.view());
             if (width > widest) {
                 widest = width;
@@ -136,8 +152,18 @@ double ListColumns::widestDate() const
             }
         }
     }
-    return std::max(
-        {widest, metrics.horizontalAdvance(widestText), widestFourDigitYearDate(metrics)});
+    return std::max(widest, metrics.horizontalAdvance(widestText));
+}
+
+void ListColumns::widenFor(int first, int last)
+{
+    if (widestDate_ < 0)
+        return;
+    const double widest = widestDateIn(first, last);
+    if (widest <= widestDate_)
+        return;
+    widestDate_ = widest;
+    QTimer::singleShot(0, this, &ListColumns::fit);
 }
 
 void ListColumns::fit()
@@ -148,13 +174,12 @@ void ListColumns::fit()
         view_.setColumnWidth(column, widths[column]);
 }
 
-// A change of the list is measured once it has been made whole: Accept, for one, changes
-// several of a row's texts in turn.
+// A list filled anew is measured once it has been made whole.
 void ListColumns::remeasureSoon()
 {
-    if (dateWidth_ < 0)
+    if (widestDate_ < 0)
         return;
-    dateWidth_ = -1;
+    widestDate_ = -1;
     QTimer::singleShot(0, this, &ListColumns::fit);
 }
 
@@ -164,7 +189,7 @@ bool ListColumns::eventFilter(QObject* watched, QEvent* event)
         fit();
     } else if ((event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) &&
                watched == &view_) {
-        dateWidth_ = -1;
+        widestDate_ = -1;
         fit();
     }
     return QObject::eventFilter(watched, event);

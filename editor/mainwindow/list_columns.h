@@ -15,6 +15,7 @@ std::array<int, 6> columnWidths(int width, int dateWidth, int textFloor);
 
 // Keeps the list view's columns filling its width, and its two date columns wide enough for the
 // widest date the list holds and for every date of a four-digit year, so that no date is cut.
+// They narrow only when the list is filled anew or the font changes.
 class ListColumns : public QObject
 {
     Q_OBJECT
@@ -33,9 +34,11 @@ protected:
 private:
     void fit();
     void remeasureSoon();
-    double widestDate() const;
+    void widenFor(int first, int last);
+    double widestDateIn(int first, int last) const;
 
     QTreeView& view_;
     const EventListModel& list_;
-    int dateWidth_ = -1; // -1 until measured for the list and the font as they are
+    // The widest date's text, -1 until measured for the list and the font as they are.
+    double widestDate_ = -1;
 };
