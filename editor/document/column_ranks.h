@@ -2,45 +2,53 @@
 // rank, so that sorting by the column is a counting sort of the ranks, rows of one rank keeping
 // the order they had. The ranks are made once for all rows, the collator measuring each distinct
 // text once, and kept current as a row changes, comes or goes: that row finds its rank by a binary
-// search among the ranks, comparing its text with one row of each, and the other rows' ranks move
-// by one at most.
+// search among the ranks, comparing its key with one row's of each, and the other rows' ranks move
+// by one at most. The start-date key orders by its characters; every other column in the locale's
+// text order, ignoring letter case, by the collator's sort keys (which in some locales order
+// otherwise than its compare()).
 #pragma once
 
+#include "history_event.h"
+
+#include <QCollator>
+#include <Qt>
 #include <vector>
 
 class ColumnRanks
 {
 public:
+    // A collator for the locale's text order, ignoring letter case.
+    static QCollator collatorFor(const QLocale& locale);
+
     bool isMade() const { return made_; }
     void forget();
-    // The ranks as made for every row at once: row i has rank rankOfRow[i], of rankCount.
-    void assign(std::vector<int> rankOfRow, int rankCount);
+    // Ranks every row of `rows` by its text in `field`.
+    void make(const std::vector<HistoryEvent>& rows, HistoryEvent::Field field,
+              const QCollator& collator);
 
-    // `compareWith(other)` orders the text of the row being placed before (negative), with
-    // (zero) or after (positive) the text of the row `other`, rows counted from 0 as the list
-    // holds them now.
-
-    // A row was inserted at `row`; the rows from there on moved down one.
-    template <typename CompareWith> void insertRow(int row, CompareWith compareWith);
+    // Each keeps made ranks current; `rows` is the list as it is after the change.
+    // A row was inserted at `row` (counting from 0); the rows from there on moved down one.
+    void insertRow(const std::vector<HistoryEvent>& rows, int row, HistoryEvent::Field field,
+                   const QCollator& collator);
+    // The text of the row at `row` changed.
+    void changeRow(const std::vector<HistoryEvent>& rows, int row, HistoryEvent::Field field,
+                   const QCollator& collator);
     // The row at `row` was removed.
     void removeRow(int row);
-    // The text of the row at `row` changed.
-    template <typename CompareWith> void changeRow(int row, CompareWith compareWith)
-    {
-        removeRow(row);
-        insertRow(row, compareWith);
-    }
     // The rows were put in a new order: row i of it is row order[i] of the old one.
     void reorder(const std::vector<int>& order);
     // The row at `from` moved to `to`, the others keeping their order.
     void moveRow(int from, int to);
 
-    const std::vector<int>& rankOfRow() const { return rankOfRow_; }
-    int rankCount() const { return static_cast<int>(rowsOfRank_.size()); }
+    // The rows in the column's order, rows of one rank in the order they have: row i of the
+    // sorted list is row order[i] of the list as it is.
+    std::vector<int> order(Qt::SortOrder direction) const;
 
 private:
+    template <typename CompareWith> void placeRow(int row, CompareWith compareWith);
     // One row of each rank, as the rows stood before the row being placed was inserted.
     const std::vector<int>& oneRowOfEachRank();
+    int rankCount() const { return static_cast<int>(rowsOfRank_.size()); }
 
     bool made_ = false;
     std::vector<int> rankOfRow_;
@@ -48,41 +56,6 @@ private:
     std::vector<int> rowsOfRank_;
     std::vector<int> oneRowOfRank_;
     bool oneRowOfRankKnown_ = false;
+    // Room for the ranks in a new order of the rows.
+    std::vector<int> room_;
 };
-
-template <typename CompareWith> void ColumnRanks::insertRow(int row, CompareWith compareWith)
-{
-    if (!made_)
-        return;
-    // The row's place among the ranks: an existing rank whose texts it equals, else a new rank
-    // before the first one it precedes.
-    const std::vector<int>& oneRow = oneRowOfEachRank();
-    int low = 0;
-    int high = rankCount();
-    bool equal = false;
-    while (low < high && !equal) {
-        const int middle = low + (high - low) / 2;
-        // The rows from `row` on are one further down now than when the ranks were known.
-        const int other = oneRow[middle] >= row ? oneRow[middle] + 1 : oneRow[middle];
-        const int order = compareWith(other);
-        if (order == 0) {
-            low = middle;
-            equal = true;
-        } else if (order < 0) {
-            high = middle;
-        } else {
-            low = middle + 1;
-        }
-    }
-    if (equal) {
-        ++rowsOfRank_[low];
-    } else {
-        for (int& rank : rankOfRow_) {
-            if (rank >= low)
-                ++rank;
-        }
-        rowsOfRank_.insert(rowsOfRank_.begin() + low, 1);
-    }
-    rankOfRow_.insert(rankOfRow_.begin() + row, low);
-    oneRowOfRankKnown_ = false;
-}

@@ -1,6 +1,7 @@
 #include "event_filter_model.h"
 
 #include "event_list_model.h"
+#include "permutation.h"
 #include "search_folding.h"
 
 #include <QElapsedTimer>
@@ -66,10 +67,7 @@ void EventFilterModel::followNewOrder(const std::vector<int>& order)
         foldAllRowsSoon();
         return;
     }
-    std::vector<RowKeys> keys(order.size());
-    for (std::size_t row = 0; row < order.size(); ++row)
-        keys[row] = std::move(keys_[order[row]]);
-    keys_ = std::move(keys);
+    permute(keys_, order, keysRoom_);
     if (folding_.isActive())
         foldedUpTo_ = 0;
 }

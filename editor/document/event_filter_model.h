@@ -70,6 +70,7 @@ private:
     // the filter changes, so that an event does not vanish as it is accepted.
     QList<QPersistentModelIndex> keptShown_;
     mutable std::vector<RowKeys> keys_;
+    std::vector<RowKeys> keysRoom_;
     QTimer folding_;
     // The rows before it have their texts folded.
     int foldedUpTo_ = 0;

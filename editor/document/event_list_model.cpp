@@ -1,11 +1,11 @@
 #include "event_list_model.h"
 
+#include "permutation.h"
+
 #include <QCollator>
-#include <QHash>
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <numeric>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -15,161 +15,35 @@ namespace {
 const char* const kHeadings[HistoryEvent::kColumnCount] = {
     "Event", "Start Date", "End Date", "Place", "Notes", "Source", "", "", "System Use Only"};
 
-// Each distinct text of a column is measured once: `textOf` gives a row's text, `keyOf` makes
-// its key, and `less` orders two keys. Returns each row's rank, equal texts and texts whose keys
-// compare equal sharing one, and the number of ranks.
-template <typename TextOf, typename KeyOf, typename Less>
-int rankRows(std::size_t rowCount, TextOf textOf, KeyOf keyOf, Less less,
-             std::vector<int>& rankOfRow)
-{
-    using Key = decltype(keyOf(QStringView()));
-    QHash<QStringView, int> distinct;
-    distinct.reserve(static_cast<qsizetype>(rowCount));
-    std::vector<Key> keys;
-    rankOfRow.resize(rowCount);
-    for (std::size_t row = 0; row < rowCount; ++row) {
-        const QStringView text = textOf(row);
-        auto found = distinct.constFind(text);
-        if (found == distinct.cend()) {
-            found = distinct.insert(text, static_cast<int>(keys.size()));
-            keys.push_back(keyOf(text));
-        }
-        rankOfRow[row] = *found;
-    }
-    std::vector<int> byKey(keys.size());
-    std::iota(byKey.begin(), byKey.end(), 0);
-    std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return less(keys[a], keys[b]); });
-    std::vector<int> rankOfKey(keys.size());
-    int rank = 0;
-    for (std::size_t at = 0; at < byKey.size(); ++at) {
-        if (at > 0 && less(keys[byKey[at - 1]], keys[byKey[at]]))
-            ++rank;
-        rankOfKey[byKey[at]] = rank;
-    }
-    for (int& rowRank : rankOfRow)
-        rowRank = rankOfKey[rowRank];
-    return keys.empty() ? 0 : rank + 1;
-}
-
-// A start-date key's characters packed into two numbers that order as the characters do, when
-// the key is at most 16 characters of plain ASCII (NUL aside): eight digits, or a sign and more,
-// as every key the editor makes is.
-using PackedKey = std::pair<std::uint64_t, std::uint64_t>;
-
-std::optional<PackedKey> packedDateKey(QStringView text)
-{
-    if (text.size() > 16)
-        return std::nullopt;
-    std::array<std::uint64_t, 2> words{};
-    for (qsizetype at = 0; at < 16; ++at) {
-        const char16_t c = at < text.size() ? text[at].unicode() : 0;
-        if (at < text.size() && (c == 0 || c > 0x7f))
-            return std::nullopt;
-        words[at / 8] = words[at / 8] << 8 | c;
-    }
-    return PackedKey{words[0], words[1]};
-}
-
-// Ranks the rows by their start-date keys as numbers; false, and nothing ranked, when a key does
-// not pack.
-bool rankPackedDateKeys(const std::vector<HistoryEvent>& rows, std::vector<int>& rankOfRow,
-                        int& rankCount)
-{
-    std::vector<std::pair<PackedKey, int>> keyed(rows.size());
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        const auto key =
-            packedDateKey(rows[row].date(HistoryEvent::StartDate).sortKeyChars().view());
-        if (!key)
-            return false;
-        keyed[row] = {*key, static_cast<int>(row)};
-    }
-    std::sort(keyed.begin(), keyed.end());
-    rankOfRow.resize(rows.size());
-    int rank = -1;
-    for (std::size_t at = 0; at < keyed.size(); ++at) {
-        if (at == 0 || keyed[at - 1].first != keyed[at].first)
-            ++rank;
-        rankOfRow[keyed[at].second] = rank;
-    }
-    rankCount = rank + 1;
-    return true;
-}
-
-// The column's text of every row, for the columns whose texts the rows make rather than keep.
-std::vector<QString> madeTexts(const std::vector<HistoryEvent>& rows, HistoryEvent::Field field)
-{
-    std::vector<QString> texts;
-    texts.reserve(rows.size());
-    for (const HistoryEvent& row : rows)
-        texts.push_back(row.text(field));
-    return texts;
-}
-
-// The hidden start-date key is compared character by character, which is date order; every
-// other column in the locale's text order, ignoring letter case (the collator's).
-int rankRows(const std::vector<HistoryEvent>& rows, HistoryEvent::Field field,
-             const QCollator& collator, std::vector<int>& rankOfRow)
-{
-    if (field == HistoryEvent::SortKey) {
-        if (int rankCount = 0; rankPackedDateKeys(rows, rankOfRow, rankCount))
-            return rankCount;
-    }
-    // The texts of a date or key column are made for the sort; the others are the rows' own.
-    const std::vector<QString> made =
-        HistoryEvent::isText(field) ? std::vector<QString>() : madeTexts(rows, field);
-    const auto textOf = [&](std::size_t row) {
-        return made.empty() ? rows[row].field(field) : QStringView(made[row]);
-    };
-    if (field == HistoryEvent::SortKey) {
-        return rankRows(
-            rows.size(), textOf, [](QStringView text) { return text; },
-            [](QStringView a, QStringView b) { return a < b; }, rankOfRow);
-    }
-    return rankRows(
-        rows.size(), textOf,
-        [&collator](QStringView text) {
-            // The row's own characters, not a copy of them.
-            return collator.sortKey(QString::fromRawData(text.data(), text.size()));
-        },
-        [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; },
-        rankOfRow);
-}
-
-// The rows in order of rank, those of equal rank keeping their present order in either
-// direction: a counting sort.
-std::vector<int> orderOfRanks(const std::vector<int>& rankOfRow, int rankCount,
-                              Qt::SortOrder direction)
-{
-    const auto slotOf = [&](int rank) {
-        return direction == Qt::AscendingOrder ? rank : rankCount - 1 - rank;
-    };
-    std::vector<int> next(static_cast<std::size_t>(rankCount) + 1, 0);
-    for (const int rank : rankOfRow)
-        ++next[slotOf(rank) + 1];
-    std::partial_sum(next.begin(), next.end(), next.begin());
-    std::vector<int> order(rankOfRow.size());
-    for (std::size_t row = 0; row < rankOfRow.size(); ++row)
-        order[next[slotOf(rankOfRow[row])]++] = static_cast<int>(row);
-    return order;
-}
-
 } // namespace
+
+// The columns the list's headings sort by: the title, the start-date key, place, notes, source.
+constexpr std::pair<int, HistoryEvent::Field> kSortableColumns[] = {{0, HistoryEvent::Title},
+                                                                    {8, HistoryEvent::SortKey},
+                                                                    {3, HistoryEvent::Place},
+                                                                    {4, HistoryEvent::Notes},
+                                                                    {5, HistoryEvent::Source}};
+// A list shorter than this sorts as fast as it is made: its ranks wait for its first sort.
+constexpr int kRowsRankedInBackground = 1000;
 
 EventListModel::EventListModel(QObject* parent) : QAbstractTableModel(parent)
 {
-    collator_.setCaseSensitivity(Qt::CaseInsensitive);
+    connect(&rankingInBackground_, &RanksInBackground::made, this,
+            &EventListModel::takeRanksMadeInBackground);
 }
 
 template <typename Changed> void EventListModel::rankChangedRow(int row, Changed changed)
 {
     forEachMadeRanks([this, row, &changed](ColumnRanks& ranks, HistoryEvent::Field field) {
         if (changed(field))
-            rankRow(ranks, field, row, RankPlacing::Changed);
+            ranks.changeRow(rows_, row, field, collator_);
     });
 }
 
+// The rows changed: ranks being made in the background would not fit them.
 template <typename Each> void EventListModel::forEachMadeRanks(Each each)
 {
+    rankingInBackground_.cancel();
     for (int column = 0; column < HistoryEvent::kColumnCount; ++column) {
         const auto field = HistoryEvent::fieldOfColumn(column);
         if (field && ranks_[column].isMade())
@@ -265,10 +139,12 @@ void EventListModel::insertEvents(int position, std::vector<HistoryEvent> events
         ids_.insert(ids_.begin() + first, ids.begin(), ids.end());
     }
     // One event finds its ranks; many are ranked anew with the rest when next sorted.
-    if (inserted == 1)
+    if (inserted == 1) {
         rankInsertedRow(first);
-    else
+    } else {
         forgetSortRanks();
+        rankInBackground();
+    }
     endInsertRows();
 }
 
@@ -391,97 +267,83 @@ void EventListModel::sortBy(int column, Qt::SortOrder order)
 
 void EventListModel::sortRows()
 {
-    const auto field = HistoryEvent::fieldOfColumn(sortColumn_);
-    if (!field || rows_.size() < 2)
+    if (!HistoryEvent::fieldOfColumn(sortColumn_) || rows_.size() < 2)
         return;
-    const ColumnRanks& ranks = ranksOf(sortColumn_, *field);
-    reorderRows(orderOfRanks(ranks.rankOfRow(), ranks.rankCount(), sortOrder_));
+    reorderRows(ranksOf(sortColumn_).order(sortOrder_));
 }
 
 void EventListModel::reorderRows(const std::vector<int>& order)
 {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<HistoryEvent> rows;
-    std::vector<RowId> ids;
-    rows.reserve(rows_.size());
-    ids.reserve(ids_.size());
-    std::vector<int> newPosition(rows_.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        newPosition[order[i]] = static_cast<int>(i);
-        rows.push_back(std::move(rows_[order[i]]));
-        ids.push_back(ids_[order[i]]);
-    }
-    rows_ = std::move(rows);
-    ids_ = std::move(ids);
+    permute(rows_, order, rowsRoom_);
+    permute(ids_, order, idsRoom_);
     // The ranks follow their rows.
     forEachMadeRanks([&order](ColumnRanks& ranks, HistoryEvent::Field) { ranks.reorder(order); });
 
+    // The new places of the few rows that persistent indexes name.
     const QModelIndexList before = persistentIndexList();
+    std::vector<bool> named(rows_.size(), false);
+    for (const QModelIndex& index : before)
+        named[index.row()] = true;
+    std::unordered_map<int, int> newPosition;
+    for (std::size_t row = 0; row < order.size(); ++row) {
+        if (named[order[row]])
+            newPosition.emplace(order[row], static_cast<int>(row));
+    }
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex& index : before)
-        after.append(this->index(newPosition[index.row()], index.column()));
+        after.append(this->index(newPosition.at(index.row()), index.column()));
     changePersistentIndexList(before, after);
     emit rowsReordered(order);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
-const ColumnRanks& EventListModel::ranksOf(int column, HistoryEvent::Field field)
+const ColumnRanks& EventListModel::ranksOf(int column)
 {
-    if (ranksLocale_ != QLocale()) {
-        forgetSortRanks();
-        ranksLocale_ = QLocale();
-        collator_ = QCollator(ranksLocale_);
-        collator_.setCaseSensitivity(Qt::CaseInsensitive);
-    }
+    forgetRanksOfAnotherLocale();
     ColumnRanks& ranks = ranks_[column];
-    if (!ranks.isMade()) {
-        std::vector<int> rankOfRow;
-        const int rankCount = rankRows(rows_, field, collator_, rankOfRow);
-        ranks.assign(std::move(rankOfRow), rankCount);
-    }
+    if (!ranks.isMade())
+        ranks.make(rows_, *HistoryEvent::fieldOfColumn(column), collator_);
     return ranks;
 }
 
-// The row's text is ordered against other rows' as the ranks were made: by the collator's sort
-// keys, which in some locales order otherwise than its compare(); the start-date key by its
-// characters.
-void EventListModel::rankRow(ColumnRanks& ranks, HistoryEvent::Field field, int row,
-                             RankPlacing placing) const
+bool EventListModel::forgetRanksOfAnotherLocale()
 {
-    const auto place = [&](auto compareWith) {
-        if (placing == RankPlacing::Inserted)
-            ranks.insertRow(row, compareWith);
-        else
-            ranks.changeRow(row, compareWith);
-    };
-    if (field == HistoryEvent::SortKey) {
-        const QString key = rows_[row].text(field);
-        place([&](int other) { return key.compare(rows_[other].text(field)); });
-        return;
-    }
-    const QCollatorSortKey key = sortKeyOf(field, row);
-    place([&](int other) { return key.compare(sortKeyOf(field, other)); });
+    if (ranksLocale_ == QLocale())
+        return false;
+    forgetSortRanks();
+    ranksLocale_ = QLocale();
+    collator_ = ColumnRanks::collatorFor(ranksLocale_);
+    return true;
 }
 
-QCollatorSortKey EventListModel::sortKeyOf(HistoryEvent::Field field, int row) const
+void EventListModel::rankInBackground()
 {
-    if (!HistoryEvent::isText(field))
-        return collator_.sortKey(rows_[row].text(field));
-    const QStringView text = rows_[row].field(field);
-    // The row's own characters, not a copy of them.
-    return collator_.sortKey(QString::fromRawData(text.data(), text.size()));
+    if (count() < kRowsRankedInBackground)
+        return;
+    forgetRanksOfAnotherLocale();
+    rankingInBackground_.start(rows_, {std::begin(kSortableColumns), std::end(kSortableColumns)},
+                               ranksLocale_);
+}
+
+void EventListModel::takeRanksMadeInBackground(int column, const ColumnRanks& ranks,
+                                               const QLocale& locale)
+{
+    if (!ranks_[column].isMade() && locale == ranksLocale_ && locale == QLocale())
+        ranks_[column] = ranks;
 }
 
 void EventListModel::rankInsertedRow(int row)
 {
     forEachMadeRanks([this, row](ColumnRanks& ranks, HistoryEvent::Field field) {
-        rankRow(ranks, field, row, RankPlacing::Inserted);
+        ranks.insertRow(rows_, row, field, collator_);
     });
 }
 
 void EventListModel::forgetSortRanks()
 {
+    rankingInBackground_.cancel();
     for (ColumnRanks& ranks : ranks_)
         ranks.forget();
 }

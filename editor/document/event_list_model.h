@@ -4,6 +4,7 @@
 
 #include "column_ranks.h"
 #include "history_event.h"
+#include "ranks_in_background.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
@@ -114,28 +115,30 @@ private:
     void reorderRows(const std::vector<int>& order);
     // The column's ranks, made when first asked for and kept current from then on; all are made
     // anew for another locale, whose collator orders texts otherwise.
-    const ColumnRanks& ranksOf(int column, HistoryEvent::Field field);
+    const ColumnRanks& ranksOf(int column);
+    // Follows a change of the locale; false when the ranks made are the locale's.
+    bool forgetRanksOfAnotherLocale();
+    // A long list just filled has the ranks of its sortable columns made in the background.
+    void rankInBackground();
+    void takeRanksMadeInBackground(int column, const ColumnRanks& ranks, const QLocale& locale);
     // The row at `row` (counting from 0) came into the list, or changed in the fields `changed`
     // tells: its made ranks find its place.
     void rankInsertedRow(int row);
     template <typename Changed> void rankChangedRow(int row, Changed changed);
-    enum class RankPlacing
-    {
-        Inserted,
-        Changed
-    };
-    void rankRow(ColumnRanks& ranks, HistoryEvent::Field field, int row, RankPlacing placing) const;
-    QCollatorSortKey sortKeyOf(HistoryEvent::Field field, int row) const;
     template <typename Each> void forEachMadeRanks(Each each);
     void forgetSortRanks();
 
     std::vector<HistoryEvent> rows_;
     // The identity of each row, in step with rows_.
     std::vector<RowId> ids_;
+    // Room for the rows and their identities in a new order, kept from one sort to the next.
+    std::vector<HistoryEvent> rowsRoom_;
+    std::vector<RowId> idsRoom_;
     RowId lastId_ = kNoRow;
     std::array<ColumnRanks, HistoryEvent::kColumnCount> ranks_;
     QLocale ranksLocale_;
-    QCollator collator_;
+    QCollator collator_ = ColumnRanks::collatorFor(ranksLocale_);
+    RanksInBackground rankingInBackground_;
     FileHeader fileHeader_;
     int sortColumn_ = 0;
     Qt::SortOrder sortOrder_ = Qt::AscendingOrder;

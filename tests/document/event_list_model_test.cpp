@@ -4,6 +4,7 @@
 
 #include <QCollator>
 #include <QPersistentModelIndex>
+#include <QTest>
 #include <algorithm>
 #include <numeric>
 #include <random>
@@ -406,42 +407,53 @@ testing::AssertionResult sortsAsAFullSort(EventListModel& list, int column, Qt::
     return testing::AssertionSuccess();
 }
 
+constexpr int kSortableColumns[] = {SubItem::Title, SubItem::Place, SubItem::Notes,
+                                    SubItem::Source, SubItem::SortKey};
+
+// An event of random texts that often tie or differ only in letter case or accents, and a date
+// of every form.
+EventEntry randomEntry(std::mt19937& random)
+{
+    const QStringList pieces{u"a"_s, u"A"_s, u"é"_s, u"É"_s, u"ö"_s, u"ss"_s, u"ß"_s,
+                             u"z"_s, u" "_s, u"-"_s, u"1"_s, u"10"_s, u"St. "_s};
+    const QString dates[] = {u"1850"_s, u"Jun 1850"_s, u"15 Jun 1850"_s, u"1066"_s,
+                             u"2 Sep 1666"_s};
+    const QStringList texts = randomTexts(4, pieces, random);
+    return TypedEvent{texts[0] + u'x', dates[random() % std::size(dates)], u""_s, texts[1],
+                      texts[2], texts[3]};
+}
+
+std::vector<HistoryEvent> randomEvents(int count, std::mt19937& random)
+{
+    std::vector<HistoryEvent> events;
+    for (int row = 0; row < count; ++row)
+        events.push_back(StoredEvent({}, randomEntry(random)));
+    return events;
+}
+
 // The ranks made once and kept current through every kind of change give the order a full sort
 // gives: random accepts, adds, deletes, undos, redos and heading clicks, each followed by a sort
 // by a random column in a random direction.
 TEST(EventListModelOrder, KeptRanksSortAsAFullSortAfterEveryKindOfChange)
 {
-    const QStringList pieces{u"a"_s, u"A"_s, u"é"_s, u"É"_s, u"ö"_s, u"ss"_s, u"ß"_s,
-                             u"z"_s, u" "_s, u"-"_s, u"1"_s, u"10"_s, u"St. "_s};
-    const int columns[] = {SubItem::Title, SubItem::Place, SubItem::Notes, SubItem::Source,
-                           SubItem::SortKey};
-    const QString years[] = {u""_s, u"1850"_s, u"Jun 1850"_s, u"15 Jun 1850"_s, u"1066"_s,
-                             u"2 Sep 1666"_s};
     for (const QString& localeName : {u"C"_s, u"de_DE"_s}) {
         const ScopedLocale locale(localeName);
         std::mt19937 random(1066);
         const auto below = [&random](std::size_t bound) {
             return static_cast<int>(random() % bound);
         };
-        const auto randomEntry = [&] {
-            const QStringList texts = randomTexts(4, pieces, random);
-            return EventEntry(TypedEvent{texts[0] + u'x', years[below(std::size(years) - 1) + 1],
-                                         u""_s, texts[1], texts[2], texts[3]});
-        };
         EventListModel list;
         ListUndo steps(list);
-        std::vector<HistoryEvent> events;
-        for (int row = 0; row < 300; ++row)
-            events.push_back(StoredEvent({}, randomEntry()));
-        list.appendEvents(std::move(events));
+        list.appendEvents(randomEvents(300, random));
         for (int step = 0; step < 300; ++step) {
             SCOPED_TRACE(testing::Message() << localeName.toStdString() << ", step " << step);
             switch (below(6)) {
             case 0:
-                steps.acceptEdit(1 + below(static_cast<std::size_t>(list.count())), randomEntry());
+                steps.acceptEdit(1 + below(static_cast<std::size_t>(list.count())),
+                                 randomEntry(random));
                 break;
             case 1:
-                steps.acceptEdit(-1, randomEntry());
+                steps.acceptEdit(-1, randomEntry(random));
                 break;
             case 2:
                 steps.deleteEvent(1 + below(static_cast<std::size_t>(list.count())));
@@ -453,11 +465,32 @@ TEST(EventListModelOrder, KeptRanksSortAsAFullSortAfterEveryKindOfChange)
                 steps.redo();
                 break;
             default:
-                list.sortBy(columns[below(std::size(columns))], kDirections[below(2)]);
+                list.sortBy(kSortableColumns[below(std::size(kSortableColumns))],
+                            kDirections[below(2)]);
                 break;
             }
-            ASSERT_TRUE(sortsAsAFullSort(list, columns[below(std::size(columns))],
+            ASSERT_TRUE(sortsAsAFullSort(list, kSortableColumns[below(std::size(kSortableColumns))],
                                          kDirections[below(2)]));
+        }
+    }
+}
+
+// A long list has its ranks made on another thread once it is filled; a change of it meanwhile
+// leaves them unused. Either way each column sorts as a full sort does.
+TEST(EventListModelOrder, RanksMadeInTheBackgroundSortAsAFullSort)
+{
+    const ScopedLocale locale(u"de_DE"_s);
+    std::mt19937 random(1666);
+    for (const bool changedMeanwhile : {false, true}) {
+        SCOPED_TRACE(changedMeanwhile ? "changed meanwhile" : "unchanged");
+        EventListModel list;
+        list.appendEvents(randomEvents(3000, random));
+        if (changedMeanwhile)
+            list.replaceEvent(1500, StoredEvent({}, randomEntry(random)));
+        QTest::qWait(500);
+        for (const int column : kSortableColumns) {
+            for (const Qt::SortOrder direction : kDirections)
+                EXPECT_TRUE(sortsAsAFullSort(list, column, direction)) << column;
         }
     }
 }
