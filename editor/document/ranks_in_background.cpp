@@ -16,7 +16,12 @@ struct RanksInBackground::Work
 
 RanksInBackground::RanksInBackground(QObject* parent) : QObject(parent)
 {
-    // Looked at now and then, so that nothing the other thread does reaches into this one.
+    // The other thread starts once the window has shown the list, whose first paint it would
+    // slow.
+    launching_.setSingleShot(true);
+    launching_.setInterval(100);
+    connect(&launching_, &QTimer::timeout, this, &RanksInBackground::launch);
+    // What it made is looked at now and then, so that nothing it does reaches into this thread.
     polling_.setInterval(20);
     connect(&polling_, &QTimer::timeout, this, &RanksInBackground::takeWhatIsMade);
 }
@@ -26,27 +31,33 @@ RanksInBackground::~RanksInBackground()
     cancel();
 }
 
-void RanksInBackground::start(std::vector<HistoryEvent> rows,
+void RanksInBackground::start(const std::vector<HistoryEvent>& rows,
                               std::vector<std::pair<int, HistoryEvent::Field>> columns,
                               const QLocale& locale)
 {
     cancel();
-    auto work = std::make_shared<Work>();
-    work->locale = locale;
-    work_ = work;
-    QThreadPool::globalInstance()->start(
-        [work, rows = std::move(rows), columns = std::move(columns)] {
-            const QCollator collator = ColumnRanks::collatorFor(work->locale);
-            for (const auto& [column, field] : columns) {
-                if (work->cancelled)
-                    break;
-                ColumnRanks ranks;
-                ranks.make(rows, field, collator);
-                const std::lock_guard lock(work->mutex);
-                work->made.emplace_back(column, std::move(ranks));
-            }
-            work->done = true;
-        });
+    work_ = std::make_shared<Work>();
+    work_->locale = locale;
+    rows_ = &rows;
+    columns_ = std::move(columns);
+    launching_.start();
+}
+
+void RanksInBackground::launch()
+{
+    QThreadPool::globalInstance()->start([work = work_, rows = *std::exchange(rows_, nullptr),
+                                          columns = std::exchange(columns_, {})] {
+        const QCollator collator = ColumnRanks::collatorFor(work->locale);
+        for (const auto& [column, field] : columns) {
+            if (work->cancelled)
+                break;
+            ColumnRanks ranks;
+            ranks.make(rows, field, collator);
+            const std::lock_guard lock(work->mutex);
+            work->made.emplace_back(column, std::move(ranks));
+        }
+        work->done = true;
+    });
     polling_.start();
 }
 
@@ -55,6 +66,9 @@ void RanksInBackground::cancel()
     if (work_)
         work_->cancelled = true;
     work_.reset();
+    rows_ = nullptr;
+    columns_ = {};
+    launching_.stop();
     polling_.stop();
 }
 

@@ -22,8 +22,10 @@ public:
     ~RanksInBackground() override;
 
     // Starts making the ranks of these columns of the rows, in the locale's order, letting go
-    // of any started before. Each is told by `made`, on this object's thread.
-    void start(std::vector<HistoryEvent> rows,
+    // of any started before. Each is told by `made`, on this object's thread. The rows are
+    // copied for the other thread when it starts: until then they are not to change, unless
+    // cancel() is called.
+    void start(const std::vector<HistoryEvent>& rows,
                std::vector<std::pair<int, HistoryEvent::Field>> columns, const QLocale& locale);
     // The rows changed: the ranks being made would not fit them.
     void cancel();
@@ -33,8 +35,13 @@ signals:
 
 private:
     struct Work;
+    void launch();
     void takeWhatIsMade();
 
     std::shared_ptr<Work> work_;
+    // The rows and columns the thread is to be given.
+    const std::vector<HistoryEvent>* rows_ = nullptr;
+    std::vector<std::pair<int, HistoryEvent::Field>> columns_;
+    QTimer launching_;
     QTimer polling_;
 };
